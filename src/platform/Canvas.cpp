@@ -1,0 +1,337 @@
+#include "platform/Canvas.h"
+
+#include "platform/Text1252.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform {
+
+// ---------------------------------------------------------------- Canvas
+
+void Canvas::Save() {
+  saved_.push_back({pen, brush, font_, align_, backMode_, backColor_});
+  SaveDevice();
+}
+
+void Canvas::Restore() {
+  if (saved_.empty()) return;
+  const State s = saved_.back();
+  saved_.pop_back();
+  pen = s.pen;
+  brush = s.brush;
+  SetFont(s.font);
+  align_ = s.align;
+  backMode_ = s.backMode;
+  backColor_ = s.backColor;
+  RestoreDevice();
+}
+
+// -------------------------------------------------------------- QtCanvas
+
+QtCanvas::QtCanvas(QPainter& painter, Device device, int bitsPerPixel)
+    : p_(painter), device_(device), bits_(bitsPerPixel) {}
+
+void QtCanvas::ApplyPen() {
+  if (pen.Style == PenStyle::Clear || pen.Width <= 0) {
+    p_.setPen(Qt::NoPen);
+    return;
+  }
+  QPen qp(ToQColor(pen.Color));
+  qp.setWidth(pen.Width);
+  qp.setCapStyle(Qt::FlatCap);
+  qp.setJoinStyle(Qt::MiterJoin);
+  if (pen.Style == PenStyle::Dash) qp.setStyle(Qt::DashLine);
+  if (pen.Style == PenStyle::Dot) qp.setStyle(Qt::DotLine);
+  p_.setPen(qp);
+}
+
+void QtCanvas::ApplyBrush() {
+  if (brush.Style == BrushStyle::Clear)
+    p_.setBrush(Qt::NoBrush);
+  else
+    p_.setBrush(ToQColor(brush.Color));
+}
+
+void QtCanvas::TextOut(int x, int y, const char* s, int count) {
+  if (count <= 0) return;
+  const FontMetrics& m = Metrics();
+  const int top = GetTextAlign() == TextAlign::Top ? y : y - m.Ascent;
+  if (GetBackMode() == BackMode::Opaque)
+    p_.fillRect(QRect(x, top, m.TextWidth(s, count), m.Height), ToQColor(BackColor()));
+  if (!m.RawFont().isValid()) {
+    p_.setFont(m.Font());
+    p_.setPen(ToQColor(Font().Color));
+    p_.drawText(x, top + m.Ascent, ToQString(s, count));
+    return;
+  }
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  glyphs.reserve(count);
+  positions.reserve(count);
+  int pen_x = x;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(s);
+  for (int i = 0; i < count; ++i) {
+    glyphs.push_back(m.Glyph(bytes[i]));
+    positions.push_back(QPointF(pen_x, top + m.Ascent));
+    pen_x += m.Advance(bytes[i]);
+  }
+  QGlyphRun run;
+  run.setRawFont(m.RawFont());
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setUnderline(Font().Style & fsUnderline);
+  run.setStrikeOut(Font().Style & fsStrikeOut);
+  p_.setPen(ToQColor(Font().Color));
+  p_.drawGlyphRun(QPointF(0, 0), run);
+}
+
+void QtCanvas::TextOutClipped(const Rect& clip, int x, int y, const char* s, int count) {
+  p_.save();
+  p_.setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()), Qt::IntersectClip);
+  TextOut(x, y, s, count);
+  p_.restore();
+}
+
+void QtCanvas::FillRect(const Rect& r) {
+  if (r.IsEmpty() || brush.Style == BrushStyle::Clear) return;
+  p_.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(brush.Color));
+}
+
+void QtCanvas::FrameRect(const Rect& r) {
+  if (r.IsEmpty()) return;
+  const QColor c = ToQColor(brush.Color);
+  p_.fillRect(QRect(r.Left, r.Top, r.Width(), 1), c);
+  p_.fillRect(QRect(r.Left, r.Bottom - 1, r.Width(), 1), c);
+  p_.fillRect(QRect(r.Left, r.Top, 1, r.Height()), c);
+  p_.fillRect(QRect(r.Right - 1, r.Top, 1, r.Height()), c);
+}
+
+void QtCanvas::Rectangle(const Rect& r) {
+  if (r.IsEmpty()) return;
+  const bool outline = pen.Style != PenStyle::Clear && pen.Width > 0;
+  if (brush.Style != BrushStyle::Clear) {
+    QRect inner(r.Left, r.Top, r.Width(), r.Height());
+    p_.fillRect(inner, ToQColor(brush.Color));
+  }
+  if (!outline) return;
+  // The outline lies inside the rectangle, pen.Width pixels thick.
+  const QColor c = ToQColor(pen.Color);
+  const int w = std::min({pen.Width, r.Width(), r.Height()});
+  p_.fillRect(QRect(r.Left, r.Top, r.Width(), w), c);
+  p_.fillRect(QRect(r.Left, r.Bottom - w, r.Width(), w), c);
+  p_.fillRect(QRect(r.Left, r.Top, w, r.Height()), c);
+  p_.fillRect(QRect(r.Right - w, r.Top, w, r.Height()), c);
+}
+
+void QtCanvas::Ellipse(const Rect& r) {
+  if (r.IsEmpty()) return;
+  p_.save();
+  p_.setRenderHint(QPainter::Antialiasing, false);
+  ApplyPen();
+  ApplyBrush();
+  p_.drawEllipse(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+  p_.restore();
+}
+
+void QtCanvas::Polygon(const std::vector<Point>& points) {
+  if (points.size() < 2) return;
+  QPolygon poly;
+  for (const Point& pt : points) poly << QPoint(pt.X, pt.Y);
+  p_.save();
+  ApplyPen();
+  ApplyBrush();
+  p_.drawPolygon(poly);
+  p_.restore();
+}
+
+void QtCanvas::LineTo(int x, int y) {
+  const Point from = PenPos();
+  MoveTo(x, y);
+  if (pen.Style == PenStyle::Clear || pen.Width <= 0) return;
+  const QColor c = ToQColor(pen.Color);
+  const int w = pen.Width;
+  // Horizontal and vertical lines are the common case (rules, bevels, frames):
+  // draw them as filled runs so they are exact, the end point left out.
+  if (from.Y == y) {
+    const int left = from.X <= x ? from.X : x + 1;
+    const int right = from.X <= x ? x : from.X + 1;
+    if (right > left) p_.fillRect(QRect(left, y - (w - 1) / 2, right - left, w), c);
+    return;
+  }
+  if (from.X == x) {
+    const int top = from.Y <= y ? from.Y : y + 1;
+    const int bottom = from.Y <= y ? y : from.Y + 1;
+    if (bottom > top) p_.fillRect(QRect(x - (w - 1) / 2, top, w, bottom - top), c);
+    return;
+  }
+  p_.save();
+  ApplyPen();
+  p_.drawLine(from.X, from.Y, x, y);
+  p_.restore();
+}
+
+void QtCanvas::DrawImage(const Rect& dst, const QImage& image) {
+  if (dst.IsEmpty() || image.isNull()) return;
+  p_.drawImage(QRect(dst.Left, dst.Top, dst.Width(), dst.Height()), image);
+}
+
+void QtCanvas::DrawImageMasked(const Rect& dst, const QImage& image, const QImage& mask) {
+  if (dst.IsEmpty() || image.isNull()) return;
+  if (mask.isNull() || mask.size() != image.size()) {
+    DrawImage(dst, image);
+    return;
+  }
+  QImage composed = image.convertToFormat(QImage::Format_ARGB32);
+  const QImage m = mask.convertToFormat(QImage::Format_Mono);
+  const int white = qGray(m.color(1)) > 127 ? 1 : 0;
+  for (int y = 0; y < composed.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(composed.scanLine(y));
+    for (int x = 0; x < composed.width(); ++x)
+      if (m.pixelIndex(x, y) == white) line[x] = 0;
+  }
+  p_.drawImage(QRect(dst.Left, dst.Top, dst.Width(), dst.Height()), composed);
+}
+
+Rect QtCanvas::ClipRect() const {
+  QRect r;
+  if (p_.hasClipping())
+    r = p_.clipBoundingRect().toAlignedRect();
+  else if (p_.device())
+    r = p_.transform().inverted().mapRect(QRect(0, 0, p_.device()->width(), p_.device()->height()));
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void QtCanvas::IntersectClip(const Rect& r) {
+  p_.setClipRect(QRect(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height())),
+                 p_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void QtCanvas::RemoveClip() { p_.setClipping(false); }
+
+void QtCanvas::SaveDevice() { p_.save(); }
+void QtCanvas::RestoreDevice() { p_.restore(); }
+
+// -------------------------------------------------------- RecordingCanvas
+
+RecordingCanvas::RecordingCanvas(Rect surface, bool printer) : surface_(surface), clip_(surface), printer_(printer) {}
+
+std::string RecordingCanvas::ColorName(TColor c) {
+  char buf[24];
+  if (c < 0)
+    std::snprintf(buf, sizeof buf, "sys%d", c);
+  else
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  return buf;
+}
+
+std::string RecordingCanvas::Quote(const char* s, int count) {
+  std::string out = "\"";
+  for (int i = 0; i < count; ++i) {
+    const auto b = static_cast<uint8_t>(s[i]);
+    if (b == '"' || b == '\\') {
+      out += '\\';
+      out += static_cast<char>(b);
+    } else if (b < 32 || b > 126) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      out += buf;
+    } else {
+      out += static_cast<char>(b);
+    }
+  }
+  return out + "\"";
+}
+
+namespace {
+std::string Box(const Rect& r) {
+  return std::to_string(r.Left) + " " + std::to_string(r.Top) + " " + std::to_string(r.Right) + " " +
+         std::to_string(r.Bottom);
+}
+}  // namespace
+
+void RecordingCanvas::TextOut(int x, int y, const char* s, int count) {
+  if (count <= 0) return;
+  std::string line = "TEXT " + std::to_string(x) + " " + std::to_string(y) + " " + Quote(s, count) + " " +
+                     ColorName(Font().Color);
+  if (GetBackMode() == BackMode::Opaque) line += " opaque " + ColorName(BackColor());
+  if (GetTextAlign() == TextAlign::Baseline) line += " baseline";
+  const FontMetrics& m = Metrics();
+  const int top = GetTextAlign() == TextAlign::Top ? y : y - m.Ascent;
+  Rect cell{x, top, x + m.TextWidth(s, count), top + m.Height};
+  if (!cell.Intersects(clip_)) line += " clipped";
+  lines_.push_back(line);
+}
+
+void RecordingCanvas::TextOutClipped(const Rect& clip, int x, int y, const char* s, int count) {
+  lines_.push_back("CLIP " + Box(clip));
+  TextOut(x, y, s, count);
+}
+
+void RecordingCanvas::FillRect(const Rect& r) {
+  if (brush.Style == BrushStyle::Clear) return;
+  lines_.push_back("FILL " + Box(r) + " " + ColorName(brush.Color));
+}
+
+void RecordingCanvas::FrameRect(const Rect& r) { lines_.push_back("FRAME " + Box(r) + " " + ColorName(brush.Color)); }
+
+void RecordingCanvas::Rectangle(const Rect& r) {
+  lines_.push_back("RECT " + Box(r) + " pen " +
+                   (pen.Style == PenStyle::Clear ? std::string("clear") : ColorName(pen.Color)) + " brush " +
+                   (brush.Style == BrushStyle::Clear ? std::string("clear") : ColorName(brush.Color)));
+}
+
+void RecordingCanvas::Ellipse(const Rect& r) {
+  lines_.push_back("ELLIPSE " + Box(r) + " pen " + ColorName(pen.Color) + " brush " +
+                   (brush.Style == BrushStyle::Clear ? std::string("clear") : ColorName(brush.Color)));
+}
+
+void RecordingCanvas::Polygon(const std::vector<Point>& points) {
+  std::string line = "POLY " + std::to_string(points.size());
+  for (const Point& p : points) line += " " + std::to_string(p.X) + "," + std::to_string(p.Y);
+  lines_.push_back(line);
+}
+
+void RecordingCanvas::LineTo(int x, int y) {
+  const Point from = PenPos();
+  MoveTo(x, y);
+  if (pen.Style == PenStyle::Clear) return;
+  lines_.push_back("LINE " + std::to_string(from.X) + " " + std::to_string(from.Y) + " " + std::to_string(x) + " " +
+                   std::to_string(y) + " " + ColorName(pen.Color) + " " + std::to_string(pen.Width));
+}
+
+void RecordingCanvas::DrawImage(const Rect& dst, const QImage& image) {
+  lines_.push_back("IMAGE " + Box(dst) + " " + std::to_string(image.width()) + "x" + std::to_string(image.height()));
+}
+
+void RecordingCanvas::DrawImageMasked(const Rect& dst, const QImage& image, const QImage&) {
+  lines_.push_back("IMAGE " + Box(dst) + " " + std::to_string(image.width()) + "x" + std::to_string(image.height()) +
+                   " masked");
+}
+
+void RecordingCanvas::IntersectClip(const Rect& r) {
+  clip_ = {std::max(clip_.Left, r.Left), std::max(clip_.Top, r.Top), std::min(clip_.Right, r.Right),
+           std::min(clip_.Bottom, r.Bottom)};
+  lines_.push_back("CLIP " + Box(clip_));
+}
+
+void RecordingCanvas::RestoreDevice() {
+  if (clips_.empty()) return;
+  clip_ = clips_.back();
+  clips_.pop_back();
+}
+
+std::string RecordingCanvas::Text() const {
+  std::string all;
+  for (const auto& l : lines_) {
+    all += l;
+    all += '\n';
+  }
+  return all;
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#include "platform/FontMetrics.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "platform/Text1252.h"
+
+namespace platform {
+
+const FontMetrics& FontMetrics::For(const std::string& name, int sizePoints, uint8_t style) {
+  using Key = std::tuple<std::string, int, uint8_t>;
+  static std::map<Key, std::unique_ptr<FontMetrics>> cache;
+  if (sizePoints < 1) sizePoints = 1;
+  if (sizePoints > 2000) sizePoints = 2000;
+  Key key(name, sizePoints, style & (fsBold | fsItalic | fsUnderline | fsStrikeOut));
+  auto it = cache.find(key);
+  if (it != cache.end()) return *it->second;
+  auto made = std::make_unique<FontMetrics>(name, sizePoints, std::get<2>(key));
+  const FontMetrics& ref = *made;
+  cache.emplace(std::move(key), std::move(made));
+  return ref;
+}
+
+FontMetrics::FontMetrics(const std::string& name, int sizePoints, uint8_t style)
+    : name_(name), size_(sizePoints), style_(style) {
+  font_ = QFont(QString::fromLatin1(name.c_str()));
+  // A font size in points becomes a character height in screen pixels, rounded.
+  font_.setPixelSize((sizePoints * kScreenPixelsPerInch + 36) / 72);
+  font_.setBold(style & fsBold);
+  font_.setItalic(style & fsItalic);
+  font_.setUnderline(style & fsUnderline);
+  font_.setStrikeOut(style & fsStrikeOut);
+  font_.setKerning(false);
+  font_.setHintingPreference(QFont::PreferFullHinting);
+  font_.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoSubpixelAntialias));
+
+  QFontMetrics fm(font_);
+  Ascent = fm.ascent();
+  Descent = fm.descent();
+  Height = Ascent + Descent;
+  ExternalLeading = fm.leading() > 0 ? fm.leading() : 0;
+  Overhang = 0;
+
+  raw_ = QRawFont::fromFont(font_);
+  QFontMetricsF fmf(font_);
+  int maxW = 0;
+  for (int c = 0; c < 256; ++c) {
+    QChar ch(UnicodeOf(static_cast<uint8_t>(c)));
+    int w = c < 32 ? 0 : qRound(fmf.horizontalAdvance(ch));
+    advance_[static_cast<size_t>(c)] = static_cast<int16_t>(w);
+    if (w > maxW) maxW = w;
+    if (raw_.isValid()) {
+      QList<quint32> g = raw_.glyphIndexesForString(QString(ch));
+      glyph_[static_cast<size_t>(c)] = g.isEmpty() ? 0 : g.front();
+    }
+  }
+  // Controls draw nothing and take no room, except the space-like ones the
+  // engine shows as blanks.
+  MaxCharWidth = maxW;
+  AveCharWidth = advance_['x'];
+}
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "platform/Canvas.h"
+#include "platform/Text1252.h"
+
+using namespace platform;
+
+TEST(FontMetrics, LiberationFacesGiveStableMetrics) {
+  const FontMetrics& m = FontMetrics::For("Times New Roman", 12, 0);
+  EXPECT_GT(m.Height, 14);
+  EXPECT_EQ(m.Height, m.Ascent + m.Descent);
+  EXPECT_EQ(m.Overhang, 0);
+  EXPECT_EQ(&m, &FontMetrics::For("Times New Roman", 12, 0)) << "metrics are cached per font";
+  const FontMetrics& mono = FontMetrics::For("Courier New", 10, 0);
+  EXPECT_EQ(mono.Advance('i'), mono.Advance('W')) << "the fixed-pitch face resolves to a monospace font";
+  EXPECT_EQ(m.TextWidth("abc", 3), m.Advance('a') + m.Advance('b') + m.Advance('c'));
+  EXPECT_GT(FontMetrics::For("Arial", 12, fsBold).TextWidth("Hello", 5),
+            FontMetrics::For("Arial", 12, 0).TextWidth("Hello", 5) - 1);
+}
+
+TEST(Text1252, RoundTripsTheCharacterSet) {
+  std::string all;
+  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+  EXPECT_EQ(FromQString(ToQString(all)), all);
+  EXPECT_EQ(UnicodeOf(0x80), 0x20AC);
+  EXPECT_EQ(UnicodeOf(0xE9), 0xE9);
+  EXPECT_EQ(FromQString(QString::fromUtf8("\xE4\xB8\xAD")), "?");
+}
+
+TEST(Colors, WindowsLayout) {
+  EXPECT_EQ(ToQColor(0x0000FF), QColor(255, 0, 0));
+  EXPECT_EQ(ToQColor(0x02FF0000), QColor(0, 0, 255)) << "palette-relative flag is ignored";
+  EXPECT_EQ(FromQColor(QColor(1, 2, 3)), 0x030201);
+  EXPECT_EQ(ColorToRGB(clWindow), 0xFFFFFF) << "the window colour is white on the default palette";
+}
+
+TEST(Canvas, DrawnTextHasTheMeasuredWidth) {
+  QImage img(200, 40, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    QtCanvas c(p);
+    FontSpec f;
+    f.Name = "Courier New";
+    f.Size = 12;
+    c.SetFont(f);
+    c.SetBackMode(BackMode::Opaque);
+    c.SetBackColor(clRed);
+    c.TextOut(10, 5, "MMMM", 4);
+  }
+  const int w = FontMetrics::For("Courier New", 12, 0).TextWidth("MMMM", 4);
+  // The opaque cell is exactly the measured extent.
+  EXPECT_EQ(img.pixelColor(10, 6), QColor(255, 0, 0));
+  EXPECT_EQ(img.pixelColor(10 + w - 1, 6), QColor(255, 0, 0));
+  EXPECT_EQ(img.pixelColor(10 + w, 6), QColor(255, 255, 255));
+}
+
+TEST(Canvas, RectanglesAndLinesFollowTheHalfOpenRule) {
+  QImage img(20, 20, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    QtCanvas c(p);
+    c.brush.Color = clBlack;
+    c.FillRect({2, 2, 5, 5});
+    c.pen.Color = clRed;
+    c.MoveTo(10, 10);
+    c.LineTo(15, 10);
+  }
+  EXPECT_EQ(img.pixelColor(4, 4), QColor(0, 0, 0));
+  EXPECT_EQ(img.pixelColor(5, 4), QColor(255, 255, 255));
+  EXPECT_EQ(img.pixelColor(14, 10), QColor(255, 0, 0));
+  EXPECT_EQ(img.pixelColor(15, 10), QColor(255, 255, 255)) << "the end point is not drawn";
+}
+
+TEST(Canvas, RecordingCanvasWritesOneLinePerCall) {
+  RecordingCanvas c({0, 0, 100, 100});
+  c.brush.Color = clSilver;
+  c.FillRect({1, 2, 3, 4});
+  c.SetBackMode(BackMode::Transparent);
+  c.TextOut(5, 200, "a\"b", 3);
+  c.Save();
+  c.IntersectClip({0, 0, 10, 10});
+  c.Restore();
+  EXPECT_EQ(c.Text(), "FILL 1 2 3 4 #C0C0C0\nTEXT 5 200 \"a\\\"b\" #000000 clipped\nCLIP 0 0 10 10\n");
+  EXPECT_EQ(c.ClipRect(), (Rect{0, 0, 100, 100}));
+}
