@@ -1,0 +1,404 @@
+#include "HTMLUn2/Symbols.h"
+
+#include <array>
+#include <cstring>
+
+namespace HTMLUn2 {
+
+namespace {
+
+// Every code with its name, in code order. The static_assert below checks that
+// the list and the enumeration agree, so a renumbered symbol cannot slip by.
+struct TSymbolName {
+  THtmlSymbol Code;
+  const char* Name;
+};
+
+#define SY(x) {x, #x}
+constexpr TSymbolName kSymbolNames[] = {
+    SY(syHtml), SY(syTitle), SY(syBody), SY(syHead), SY(syP), SY(syPEnd),
+    SY(syB), SY(syBEnd), SY(syI), SY(syIEnd), SY(syHtmlEnd), SY(syTitleEnd),
+    SY(syBodyEnd), SY(syHeadEnd), SY(syBr), SY(syHeading), SY(syHeadingEnd),
+    SY(syEm), SY(syEmEnd), SY(syStrong), SY(syStrongEnd), SY(syU), SY(syUEnd),
+    SY(syHr), SY(syCite), SY(syVar), SY(syCiteEnd), SY(syVarEnd), SY(syBase),
+    SY(syTt), SY(syCode), SY(syKbd), SY(sySamp), SY(syTtEnd), SY(syCodeEnd),
+    SY(syKbdEnd), SY(sySampEnd), SY(syOl), SY(syOlEnd), SY(syLi), SY(syUl),
+    SY(syUlEnd), SY(syDir), SY(syDirEnd), SY(syMenu), SY(syMenuEnd), SY(syDl),
+    SY(syDlEnd), SY(syDd), SY(syDt), SY(syAddress), SY(syAddressEnd),
+    SY(syBlockQuote), SY(syBlockQuoteEnd), SY(syPre), SY(syPreEnd), SY(syImg),
+    SY(syCenter), SY(syCenterEnd), SY(syUnknownAttr), SY(syA), SY(syAEnd),
+    SY(syHref), SY(syName), SY(sySrc), SY(syAlt), SY(syAlign), SY(syOtherChar),
+    {static_cast<THtmlSymbol>(68), ""},
+    SY(syUnknownTag), SY(syText), SY(syEof), SY(syLink), SY(syBgColor),
+    SY(syBackground), SY(syTable), SY(syTableEnd), SY(syTd), SY(syTdEnd),
+    SY(syTr), SY(syTrEnd), SY(syTh), SY(syThEnd), SY(syColSpan), SY(syRowSpan),
+    SY(syBorder), SY(syCellPadding), SY(syCellSpacing), SY(syVAlign),
+    SY(syWidth), SY(syCaption), SY(syCaptionEnd), SY(syStart), SY(syButton),
+    SY(syInput), SY(syValue), SY(syType), SY(syCheckBox), SY(syRadio),
+    SY(syForm), SY(syFormEnd), SY(syMethod), SY(syAction), SY(syChecked),
+    SY(sySize), SY(syMaxLength), SY(syTextArea), SY(syTextAreaEnd), SY(syCols),
+    SY(syRows), SY(sySelect), SY(sySelectEnd), SY(syOption), SY(syOptionEnd),
+    SY(sySelected), SY(syMultiple), SY(syFont), SY(syFontEnd), SY(syColor),
+    SY(syFace), SY(syBaseFont), SY(syTransp), SY(sySub), SY(sySubEnd),
+    SY(sySup), SY(sySupEnd), SY(syClear), SY(syIsMap), SY(syBig), SY(syBigEnd),
+    SY(sySmall), SY(sySmallEnd), SY(syBorderColor), SY(syMap), SY(syMapEnd),
+    SY(syArea), SY(syShape), SY(syCoords), SY(syNoHref), SY(syUseMap),
+    SY(syHeight), SY(syPlain), SY(syFrameSet), SY(syFrameSetEnd), SY(syFrame),
+    SY(syTarget), SY(syNoFrames), SY(syNoFramesEnd), SY(syNoResize),
+    SY(syScrolling), SY(syPage), SY(syHSpace), SY(syScript), SY(syScriptEnd),
+    SY(syLanguage), SY(syDiv), SY(syDivEnd), SY(syS), SY(sySEnd), SY(syStrike),
+    SY(syStrikeEnd), SY(syFrameBorder), SY(syMarginWidth), SY(syMarginHeight),
+    SY(syBgSound), SY(syLoop), SY(syOnClick), SY(syWrap), SY(syEol),
+};
+#undef SY
+
+constexpr bool NamesInCodeOrder() {
+  int i = 0;
+  for (const auto& n : kSymbolNames)
+    if (n.Code != i++) return false;
+  return true;
+}
+static_assert(std::size(kSymbolNames) == kLastSymbol + 1, "one name per code");
+static_assert(NamesInCodeOrder(), "symbol names must stand in code order");
+
+constexpr bool IsUpperName(const char* s, std::size_t maxLen) {
+  std::size_t n = 0;
+  for (; s[n]; ++n)
+    if (s[n] < 'A' || s[n] > 'Z') return false;
+  return n > 0 && n <= maxLen;
+}
+
+}  // namespace
+
+const char* SymbolName(THtmlSymbol sy) {
+  return sy <= kLastSymbol ? kSymbolNames[sy].Name : "";
+}
+
+// The tags with an end symbol come first; the last 16 have none.
+constexpr TTagEntry kTagTable[kTagCount] = {
+    {"HTML", syHtml, syHtmlEnd},
+    {"TITLE", syTitle, syTitleEnd},
+    {"BODY", syBody, syBodyEnd},
+    {"HEAD", syHead, syHeadEnd},
+    {"B", syB, syBEnd},
+    {"I", syI, syIEnd},
+    {"H", syHeading, syHeadingEnd},  // H1 to H6: the digit is read separately
+    {"EM", syEm, syEmEnd},
+    {"STRONG", syStrong, syStrongEnd},
+    {"U", syU, syUEnd},
+    {"CITE", syCite, syCiteEnd},
+    {"VAR", syVar, syVarEnd},
+    {"TT", syTt, syTtEnd},
+    {"CODE", syCode, syCodeEnd},
+    {"KBD", syKbd, syKbdEnd},
+    {"SAMP", sySamp, sySampEnd},
+    {"OL", syOl, syOlEnd},
+    {"UL", syUl, syUlEnd},
+    {"DIR", syDir, syDirEnd},
+    {"MENU", syMenu, syMenuEnd},
+    {"DL", syDl, syDlEnd},
+    {"A", syA, syAEnd},
+    {"ADDRESS", syAddress, syAddressEnd},
+    {"BLOCKQUOTE", syBlockQuote, syBlockQuoteEnd},
+    {"PRE", syPre, syPreEnd},
+    {"CENTER", syCenter, syCenterEnd},
+    {"TABLE", syTable, syTableEnd},
+    {"TD", syTd, syTdEnd},
+    {"TH", syTh, syThEnd},
+    {"CAPTION", syCaption, syCaptionEnd},
+    {"FORM", syForm, syFormEnd},
+    {"TEXTAREA", syTextArea, syTextAreaEnd},
+    {"SELECT", sySelect, sySelectEnd},
+    {"OPTION", syOption, syOptionEnd},
+    {"FONT", syFont, syFontEnd},
+    {"SUB", sySub, sySubEnd},
+    {"SUP", sySup, sySupEnd},
+    {"BIG", syBig, syBigEnd},
+    {"SMALL", sySmall, sySmallEnd},
+    {"P", syP, syPEnd},
+    {"MAP", syMap, syMapEnd},
+    {"FRAMESET", syFrameSet, syFrameSetEnd},
+    {"NOFRAMES", syNoFrames, syNoFramesEnd},
+    {"SCRIPT", syScript, syScriptEnd},
+    {"DIV", syDiv, syDivEnd},
+    {"S", syS, sySEnd},
+    {"STRIKE", syStrike, syStrikeEnd},
+    {"TR", syTr, syTrEnd},
+    {"LI", syLi, syUnknownTag},
+    {"BR", syBr, syUnknownTag},
+    {"HR", syHr, syUnknownTag},
+    {"DD", syDd, syUnknownTag},
+    {"DT", syDt, syUnknownTag},
+    {"IMG", syImg, syUnknownTag},
+    {"BASE", syBase, syUnknownTag},
+    {"BUTTON", syButton, syUnknownTag},
+    {"INPUT", syInput, syUnknownTag},
+    {"SELECTED", sySelected, syUnknownTag},
+    {"BASEFONT", syBaseFont, syUnknownTag},
+    {"AREA", syArea, syUnknownTag},
+    {"FRAME", syFrame, syUnknownTag},
+    {"PAGE", syPage, syUnknownTag},
+    {"BGSOUND", syBgSound, syUnknownTag},
+    {"WRAP", syWrap, syUnknownTag},
+};
+
+constexpr TAttributeEntry kAttributeTable[kAttributeCount] = {
+    {"HREF", syHref},           {"NAME", syName},
+    {"SRC", sySrc},             {"ALT", syAlt},
+    {"ALIGN", syAlign},         {"TEXT", syText},
+    {"BGCOLOR", syBgColor},     {"LINK", syLink},
+    {"BACKGROUND", syBackground}, {"COLSPAN", syColSpan},
+    {"ROWSPAN", syRowSpan},     {"BORDER", syBorder},
+    {"CELLPADDING", syCellPadding}, {"CELLSPACING", syCellSpacing},
+    {"VALIGN", syVAlign},       {"WIDTH", syWidth},
+    {"START", syStart},         {"VALUE", syValue},
+    {"TYPE", syType},           {"CHECKBOX", syCheckBox},
+    {"RADIO", syRadio},         {"METHOD", syMethod},
+    {"ACTION", syAction},       {"CHECKED", syChecked},
+    {"SIZE", sySize},           {"MAXLENGTH", syMaxLength},
+    {"COLS", syCols},           {"ROWS", syRows},
+    {"MULTIPLE", syMultiple},   {"VALUE", syValue},  // VALUE stands twice
+    {"SELECTED", sySelected},   {"FACE", syFace},
+    {"COLOR", syColor},         {"TRANSP", syTransp},
+    {"CLEAR", syClear},         {"ISMAP", syIsMap},
+    {"BORDERCOLOR", syBorderColor}, {"USEMAP", syUseMap},
+    {"SHAPE", syShape},         {"COORDS", syCoords},
+    {"NOHREF", syNoHref},       {"HEIGHT", syHeight},
+    {"PLAIN", syPlain},         {"TARGET", syTarget},
+    {"NORESIZE", syNoResize},   {"SCROLLING", syScrolling},
+    {"HSPACE", syHSpace},       {"LANGUAGE", syLanguage},
+    {"FRAMEBORDER", syFrameBorder}, {"MARGINWIDTH", syMarginWidth},
+    {"MARGINHEIGHT", syMarginHeight}, {"LOOP", syLoop},
+    {"ONCLICK", syOnClick},     {"WRAP", syWrap},
+};
+
+// The four markup characters, then the Latin-1 names in the order of their
+// codes 160 to 255 (entry n of the whole table stands for code n + 155).
+constexpr TEntityEntry kEntityTable[kEntityCount] = {
+    {"amp", '&'},      {"lt", '<'},       {"gt", '>'},       {"quot", '"'},
+    {"nbsp", 160},     {"iexcl", 161},    {"cent", 162},     {"pound", 163},
+    {"curren", 164},   {"yen", 165},      {"brvbar", 166},   {"sect", 167},
+    {"uml", 168},      {"copy", 169},     {"ordf", 170},     {"laquo", 171},
+    {"not", 172},      {"shy", 173},      {"reg", 174},      {"macr", 175},
+    {"deg", 176},      {"plusmn", 177},   {"sup2", 178},     {"sup3", 179},
+    {"acute", 180},    {"micro", 181},    {"para", 182},     {"middot", 183},
+    {"cedil", 184},    {"sup1", 185},     {"ordm", 186},     {"raquo", 187},
+    {"frac14", 188},   {"frac12", 189},   {"frac34", 190},   {"iquest", 191},
+    {"Agrave", 192},   {"Aacute", 193},   {"Acirc", 194},    {"Atilde", 195},
+    {"Auml", 196},     {"Aring", 197},    {"AElig", 198},    {"Ccedil", 199},
+    {"Egrave", 200},   {"Eacute", 201},   {"Ecirc", 202},    {"Euml", 203},
+    {"Igrave", 204},   {"Iacute", 205},   {"Icirc", 206},    {"Iuml", 207},
+    {"ETH", 208},      {"Ntilde", 209},   {"Ograve", 210},   {"Oacute", 211},
+    {"Ocirc", 212},    {"Otilde", 213},   {"Ouml", 214},     {"times", 215},
+    {"Oslash", 216},   {"Ugrave", 217},   {"Uacute", 218},   {"Ucirc", 219},
+    {"Uuml", 220},     {"Yacute", 221},   {"THORN", 222},    {"szlig", 223},
+    {"agrave", 224},   {"aacute", 225},   {"acirc", 226},    {"atilde", 227},
+    {"auml", 228},     {"aring", 229},    {"aelig", 230},    {"ccedil", 231},
+    {"egrave", 232},   {"eacute", 233},   {"ecirc", 234},    {"euml", 235},
+    {"igrave", 236},   {"iacute", 237},   {"icirc", 238},    {"iuml", 239},
+    {"eth", 240},      {"ntilde", 241},   {"ograve", 242},   {"oacute", 243},
+    {"ocirc", 244},    {"otilde", 245},   {"ouml", 246},     {"divide", 247},
+    {"oslash", 248},   {"ugrave", 249},   {"uacute", 250},   {"ucirc", 251},
+    {"uuml", 252},     {"yacute", 253},   {"thorn", 254},    {"yuml", 255},
+};
+
+constexpr TColorEntry kColorTable[kColorCount] = {
+    {"BLACK", 0x000000},  {"MAROON", 0x000080},  {"GREEN", 0x008000},
+    {"OLIVE", 0x008080},  {"NAVY", 0x800000},    {"PURPLE", 0x800080},
+    {"TEAL", 0x808000},   {"GRAY", 0x808080},    {"SILVER", 0xC0C0C0},
+    {"RED", 0x0000FF},    {"LIME", 0x00FF00},    {"YELLOW", 0x00FFFF},
+    {"BLUE", 0xFF0000},   {"FUCHSIA", 0xFF00FF}, {"AQUA", 0xFFFF00},
+    {"WHITE", 0xFFFFFF},
+};
+
+namespace {
+
+// Compile-time checks that the tables keep the shape the lookups and the
+// reader rely on.
+constexpr bool SameText(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
+constexpr bool TagTableAgrees() {
+  for (int i = 0; i < kTagCount; ++i) {
+    const TTagEntry& e = kTagTable[i];
+    if (!IsUpperName(e.Name, 12)) return false;
+    if (kSymbolNames[e.Start].Name[0] == '\0') return false;
+    // Only the first entries have an end symbol.
+    if ((i < kTagsWithEnd) != (e.End != syUnknownTag)) return false;
+    for (int j = 0; j < i; ++j)
+      if (SameText(kTagTable[j].Name, e.Name) || kTagTable[j].Start == e.Start) return false;
+  }
+  return true;
+}
+
+constexpr bool AttributeTableAgrees() {
+  for (const auto& e : kAttributeTable) {
+    if (!IsUpperName(e.Name, 12)) return false;
+    if (kSymbolNames[e.Symbol].Name[0] == '\0') return false;
+    if (e.Symbol == syUnknownAttr || e.Symbol == syUnknownTag || e.Symbol == syEof) return false;
+  }
+  return true;
+}
+
+constexpr bool EntityTableAgrees() {
+  for (int i = 4; i < kEntityCount; ++i)
+    if (kEntityTable[i].Char != i + 156) return false;
+  for (const auto& e : kEntityTable) {
+    int n = 0;
+    while (e.Name[n]) ++n;
+    if (n == 0 || n > 6) return false;
+  }
+  return true;
+}
+
+static_assert(TagTableAgrees(), "tag table and symbols disagree");
+static_assert(AttributeTableAgrees(), "attribute table and symbols disagree");
+static_assert(kAttributeTable[17].Symbol == syValue && kAttributeTable[29].Symbol == syValue,
+              "VALUE stands twice in the attribute table");
+static_assert(EntityTableAgrees(), "the Latin-1 entities must stand in code order 160 to 255");
+static_assert(kEntityTable[4].Char == 160 && kEntityTable[kEntityCount - 1].Char == 255);
+
+}  // namespace
+
+// ---- Lookups -----------------------------------------------------------------
+//
+// The tables are searched in order and the first equal name wins. To keep
+// that cheap for every tag of a large document, each table is indexed once by
+// first letter; the index keeps table order, so the result is the same as a
+// plain linear search.
+
+namespace {
+
+template <int N>
+struct TFirstLetterIndex {
+  // For letter L: the table indices whose name starts with L, in table order.
+  std::array<std::array<uint8_t, N>, 26> Entries{};
+  std::array<uint8_t, 26> Counts{};
+};
+
+template <typename Entry, int N>
+TFirstLetterIndex<N> BuildIndex(const Entry (&table)[N]) {
+  TFirstLetterIndex<N> ix;
+  for (int i = 0; i < N; ++i) {
+    int l = table[i].Name[0] - 'A';
+    ix.Entries[l][ix.Counts[l]++] = static_cast<uint8_t>(i);
+  }
+  return ix;
+}
+
+const TFirstLetterIndex<kTagCount>& TagIndex() {
+  static const TFirstLetterIndex<kTagCount> ix = BuildIndex(kTagTable);
+  return ix;
+}
+const TFirstLetterIndex<kAttributeCount>& AttributeIndex() {
+  static const TFirstLetterIndex<kAttributeCount> ix = BuildIndex(kAttributeTable);
+  return ix;
+}
+
+inline bool SameName(std::string_view name, const char* entry) {
+  std::size_t n = name.size();
+  return std::strncmp(entry, name.data(), n) == 0 && entry[n] == '\0';
+}
+
+}  // namespace
+
+THtmlSymbol LookupTag(std::string_view name, bool endTag) {
+  if (name.empty() || name[0] < 'A' || name[0] > 'Z') return syUnknownTag;
+  const auto& ix = TagIndex();
+  int l = name[0] - 'A';
+  for (int k = 0; k < ix.Counts[l]; ++k) {
+    int i = ix.Entries[l][k];
+    if (SameName(name, kTagTable[i].Name)) {
+      if (!endTag) return kTagTable[i].Start;
+      return i < kTagsWithEnd ? kTagTable[i].End : syUnknownTag;
+    }
+  }
+  return syUnknownTag;
+}
+
+THtmlSymbol LookupAttribute(std::string_view name) {
+  if (name.empty() || name[0] < 'A' || name[0] > 'Z') return syUnknownAttr;
+  const auto& ix = AttributeIndex();
+  int l = name[0] - 'A';
+  for (int k = 0; k < ix.Counts[l]; ++k) {
+    int i = ix.Entries[l][k];
+    if (SameName(name, kAttributeTable[i].Name)) return kAttributeTable[i].Symbol;
+  }
+  return syUnknownAttr;
+}
+
+bool LookupEntity(std::string_view name, char& ch) {
+  if (name.empty()) return false;
+  for (const auto& e : kEntityTable)
+    if (SameName(name, e.Name)) {
+      ch = static_cast<char>(e.Char);
+      return true;
+    }
+  return false;
+}
+
+// ---- ParseHtmlColor ----------------------------------------------------------
+
+namespace {
+
+// Steps 2 to 4; hexText is the text the hexadecimal step reads, with its first
+// "#" already removed by the caller.
+bool ColorFromName(const std::string& text, int32_t& color) {
+  // 2. Upper-case (ASCII letters only), cut to 10 characters, and compare with
+  //    the colour names in table order.
+  std::string up = text.substr(0, 10);
+  for (char& c : up)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (const auto& e : kColorTable)
+    if (up == e.Name) {
+      color = e.Value;
+      return true;
+    }
+  return false;
+}
+
+bool ColorFromHex(const std::string& hexText, int32_t& color) {
+  // 3. Hexadecimal digits only, either case, no sign, at most 32 bits.
+  if (hexText.empty()) return false;
+  uint64_t n = 0;
+  for (char c : hexText) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else return false;
+    n = n * 16 + static_cast<uint64_t>(d);
+    if (n > 0xFFFFFFFFull) return false;
+  }
+  // 4. The number is red-green-blue (red in bits 16 to 23); the colour keeps
+  //    red in the low byte.
+  uint32_t v = static_cast<uint32_t>(n);
+  color = static_cast<int32_t>(((v & 0xFF0000u) >> 16) + (v & 0x00FF00u) + ((v & 0x0000FFu) << 16));
+  return true;
+}
+
+void RemoveFirstHash(std::string& s) {
+  std::size_t p = s.find('#');
+  if (p != std::string::npos) s.erase(p, 1);
+}
+
+}  // namespace
+
+bool ParseHtmlColor(const std::string& text, int32_t& color) {
+  if (text.empty()) return false;  // 1.
+  if (ColorFromName(text, color)) return true;
+  std::string hex = text;
+  RemoveFirstHash(hex);
+  return ColorFromHex(hex, color);
+}
+
+bool ParseHtmlColor(TAttribute& attr, int32_t& color) {
+  if (attr.Text.empty()) return false;
+  if (ColorFromName(attr.Text, color)) return true;
+  RemoveFirstHash(attr.Text);
+  return ColorFromHex(attr.Text, color);
+}
+
+}  // namespace HTMLUn2

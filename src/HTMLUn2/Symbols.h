@@ -1,0 +1,123 @@
+#pragma once
+// The reader's symbols and the constant tables that turn names in the text
+// into symbols, characters and colours. Tags and attributes that share a name
+// share one code (SELECTED, WRAP), and the TEXT attribute shares its code with
+// the text-run token. The codes are fixed: other units store and compare them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "HTMLUn2/Lists.h"
+
+namespace HTMLUn2 {
+
+enum THtmlSymbol : uint8_t {
+  syHtml = 0, syTitle = 1, syBody = 2, syHead = 3, syP = 4, syPEnd = 5,
+  syB = 6, syBEnd = 7, syI = 8, syIEnd = 9, syHtmlEnd = 10, syTitleEnd = 11,
+  syBodyEnd = 12, syHeadEnd = 13, syBr = 14, syHeading = 15, syHeadingEnd = 16,
+  syEm = 17, syEmEnd = 18, syStrong = 19, syStrongEnd = 20, syU = 21, syUEnd = 22,
+  syHr = 23, syCite = 24, syVar = 25, syCiteEnd = 26, syVarEnd = 27, syBase = 28,
+  syTt = 29, syCode = 30, syKbd = 31, sySamp = 32, syTtEnd = 33, syCodeEnd = 34,
+  syKbdEnd = 35, sySampEnd = 36, syOl = 37, syOlEnd = 38, syLi = 39, syUl = 40,
+  syUlEnd = 41, syDir = 42, syDirEnd = 43, syMenu = 44, syMenuEnd = 45, syDl = 46,
+  syDlEnd = 47, syDd = 48, syDt = 49, syAddress = 50, syAddressEnd = 51,
+  syBlockQuote = 52, syBlockQuoteEnd = 53, syPre = 54, syPreEnd = 55, syImg = 56,
+  syCenter = 57, syCenterEnd = 58,
+  syUnknownAttr = 59,  // an attribute whose name is not in the table
+  syA = 60, syAEnd = 61, syHref = 62, syName = 63, sySrc = 64, syAlt = 65,
+  syAlign = 66,
+  syOtherChar = 67,  // one character that is no tag, entity or text
+  // 68 is not used.
+  syUnknownTag = 69,  // an unknown tag, or the end tag of a tag without end symbol
+  syText = 70,        // a run of text; also the TEXT attribute
+  syEof = 71,         // end of input
+  syLink = 72, syBgColor = 73, syBackground = 74, syTable = 75, syTableEnd = 76,
+  syTd = 77, syTdEnd = 78, syTr = 79, syTrEnd = 80, syTh = 81, syThEnd = 82,
+  syColSpan = 83, syRowSpan = 84, syBorder = 85, syCellPadding = 86,
+  syCellSpacing = 87, syVAlign = 88, syWidth = 89, syCaption = 90,
+  syCaptionEnd = 91, syStart = 92, syButton = 93, syInput = 94, syValue = 95,
+  syType = 96, syCheckBox = 97, syRadio = 98, syForm = 99, syFormEnd = 100,
+  syMethod = 101, syAction = 102, syChecked = 103, sySize = 104,
+  syMaxLength = 105, syTextArea = 106, syTextAreaEnd = 107, syCols = 108,
+  syRows = 109, sySelect = 110, sySelectEnd = 111, syOption = 112,
+  syOptionEnd = 113, sySelected = 114, syMultiple = 115, syFont = 116,
+  syFontEnd = 117, syColor = 118, syFace = 119, syBaseFont = 120, syTransp = 121,
+  sySub = 122, sySubEnd = 123, sySup = 124, sySupEnd = 125, syClear = 126,
+  syIsMap = 127, syBig = 128, syBigEnd = 129, sySmall = 130, sySmallEnd = 131,
+  syBorderColor = 132, syMap = 133, syMapEnd = 134, syArea = 135, syShape = 136,
+  syCoords = 137, syNoHref = 138, syUseMap = 139, syHeight = 140, syPlain = 141,
+  syFrameSet = 142, syFrameSetEnd = 143, syFrame = 144, syTarget = 145,
+  syNoFrames = 146, syNoFramesEnd = 147, syNoResize = 148, syScrolling = 149,
+  syPage = 150, syHSpace = 151, syScript = 152, syScriptEnd = 153,
+  syLanguage = 154, syDiv = 155, syDivEnd = 156, syS = 157, sySEnd = 158,
+  syStrike = 159, syStrikeEnd = 160, syFrameBorder = 161, syMarginWidth = 162,
+  syMarginHeight = 163, syBgSound = 164, syLoop = 165, syOnClick = 166,
+  syWrap = 167,
+  syEol = 168,  // a line end inside TEXTAREA or SCRIPT content
+};
+
+// The highest code in use.
+constexpr int kLastSymbol = syEol;
+
+// The name of a symbol as the code spells it ("syP", "syText"); "" for the
+// unused code 68 and for codes above kLastSymbol. Used by the dump tool.
+const char* SymbolName(THtmlSymbol sy);
+
+// ---- The tables --------------------------------------------------------------
+
+struct TTagEntry {
+  const char* Name;  // upper case, at most 12 letters
+  THtmlSymbol Start;
+  THtmlSymbol End;  // only meaningful for the first kTagsWithEnd entries
+};
+struct TAttributeEntry {
+  const char* Name;  // upper case, at most 12 letters
+  THtmlSymbol Symbol;
+};
+struct TEntityEntry {
+  const char* Name;  // case as written, at most 6 characters
+  unsigned char Char;  // Windows-1252 code
+};
+struct TColorEntry {
+  const char* Name;  // upper case
+  int32_t Value;     // Windows layout, red in the low byte
+};
+
+constexpr int kTagCount = 64;
+constexpr int kTagsWithEnd = 48;  // the last 16 tags have no end symbol
+constexpr int kAttributeCount = 54;
+constexpr int kEntityCount = 100;
+constexpr int kColorCount = 16;
+
+extern const TTagEntry kTagTable[kTagCount];
+extern const TAttributeEntry kAttributeTable[kAttributeCount];
+extern const TEntityEntry kEntityTable[kEntityCount];
+extern const TColorEntry kColorTable[kColorCount];
+
+// ---- Lookups -----------------------------------------------------------------
+
+// The symbol of a tag name (the upper-case letters read from the tag): the
+// start symbol, or for an end tag the end symbol of the first 48 entries.
+// Everything else gives syUnknownTag. Exact comparison, first match wins.
+THtmlSymbol LookupTag(std::string_view name, bool endTag);
+
+// The symbol of an attribute name (upper case); syUnknownAttr when unknown.
+THtmlSymbol LookupAttribute(std::string_view name);
+
+// The character of an entity name (case-sensitive: "amp" but not "AMP").
+// False when the name is not in the table; ch is then unchanged.
+bool LookupEntity(std::string_view name, char& ch);
+
+// ---- Colours -----------------------------------------------------------------
+
+// Converts the text of a colour attribute into a colour in the Windows layout
+// (no flag bits). False (color unchanged) for an empty text, an unknown name
+// or a text that is not a hexadecimal number.
+bool ParseHtmlColor(const std::string& text, int32_t& color);
+
+// The same for an attribute's stored text. A "#" that the conversion strips is
+// also removed from the attribute's Text, which keeps the change (later
+// readers of the same attribute see the text without it).
+bool ParseHtmlColor(TAttribute& attr, int32_t& color);
+
+}  // namespace HTMLUn2

@@ -1,0 +1,154 @@
+#include "HTMLUn2/Symbols.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using namespace HTMLUn2;
+
+namespace {
+
+TEST(Symbols, FixedCodesOfTheSpecialTokens) {
+  EXPECT_EQ(59, syUnknownAttr);
+  EXPECT_EQ(67, syOtherChar);
+  EXPECT_EQ(69, syUnknownTag);
+  EXPECT_EQ(70, syText);
+  EXPECT_EQ(71, syEof);
+  EXPECT_EQ(168, syEol);
+  static_assert(sizeof(THtmlSymbol) == 1);
+}
+
+TEST(Symbols, NamesFollowTheCodes) {
+  EXPECT_STREQ("syHtml", SymbolName(syHtml));
+  EXPECT_STREQ("syP", SymbolName(syP));
+  EXPECT_STREQ("syText", SymbolName(syText));
+  EXPECT_STREQ("syHeadingEnd", SymbolName(syHeadingEnd));
+  EXPECT_STREQ("syEol", SymbolName(syEol));
+  EXPECT_STREQ("", SymbolName(static_cast<THtmlSymbol>(68)));
+  EXPECT_STREQ("", SymbolName(static_cast<THtmlSymbol>(200)));
+  // Every code but 68 has a distinct name.
+  std::set<std::string> seen;
+  for (int i = 0; i <= kLastSymbol; ++i) {
+    std::string n = SymbolName(static_cast<THtmlSymbol>(i));
+    if (i == 68) continue;
+    EXPECT_EQ(0u, n.rfind("sy", 0)) << i;
+    EXPECT_TRUE(seen.insert(n).second) << n;
+  }
+}
+
+struct TagCase {
+  const char* name;
+  bool end;
+  THtmlSymbol expected;
+};
+
+TEST(Symbols, TagLookup) {
+  const TagCase cases[] = {
+      {"HTML", false, syHtml},         {"HTML", true, syHtmlEnd},
+      {"H", false, syHeading},         {"H", true, syHeadingEnd},
+      {"P", false, syP},               {"P", true, syPEnd},
+      {"TR", true, syTrEnd},           {"STRIKE", true, syStrikeEnd},
+      {"BLOCKQUOTE", false, syBlockQuote},
+      {"SELECTED", false, sySelected}, {"WRAP", false, syWrap},
+      // The tags without end symbol: their end tags are unknown.
+      {"LI", true, syUnknownTag},      {"BR", true, syUnknownTag},
+      {"HR", true, syUnknownTag},      {"DD", true, syUnknownTag},
+      {"DT", true, syUnknownTag},      {"IMG", true, syUnknownTag},
+      {"BASE", true, syUnknownTag},    {"BUTTON", true, syUnknownTag},
+      {"INPUT", true, syUnknownTag},   {"SELECTED", true, syUnknownTag},
+      {"BASEFONT", true, syUnknownTag}, {"AREA", true, syUnknownTag},
+      {"FRAME", true, syUnknownTag},   {"PAGE", true, syUnknownTag},
+      {"BGSOUND", true, syUnknownTag}, {"WRAP", true, syUnknownTag},
+      {"LI", false, syLi},             {"IMG", false, syImg},
+      // Exact comparison only.
+      {"H1", false, syUnknownTag},     {"html", false, syUnknownTag},
+      {"HTM", false, syUnknownTag},    {"HTMLX", false, syUnknownTag},
+      {"", false, syUnknownTag},       {"XMP", false, syUnknownTag},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.expected, LookupTag(c.name, c.end)) << c.name << (c.end ? " end" : "");
+}
+
+TEST(Symbols, EveryTableEntryIsFoundByItsName) {
+  for (const auto& e : kTagTable) {
+    EXPECT_EQ(e.Start, LookupTag(e.Name, false)) << e.Name;
+    EXPECT_EQ(e.End, LookupTag(e.Name, true)) << e.Name;
+  }
+  for (const auto& e : kAttributeTable) EXPECT_EQ(e.Symbol, LookupAttribute(e.Name)) << e.Name;
+  for (const auto& e : kEntityTable) {
+    char ch = 0;
+    EXPECT_TRUE(LookupEntity(e.Name, ch)) << e.Name;
+    EXPECT_EQ(e.Char, static_cast<unsigned char>(ch)) << e.Name;
+  }
+}
+
+TEST(Symbols, AttributeLookup) {
+  EXPECT_EQ(syHref, LookupAttribute("HREF"));
+  EXPECT_EQ(syText, LookupAttribute("TEXT"));
+  EXPECT_EQ(syValue, LookupAttribute("VALUE"));
+  EXPECT_EQ(sySelected, LookupAttribute("SELECTED"));
+  EXPECT_EQ(syWrap, LookupAttribute("WRAP"));
+  EXPECT_EQ(syMarginHeight, LookupAttribute("MARGINHEIGHT"));
+  EXPECT_EQ(syUnknownAttr, LookupAttribute("DATA"));
+  EXPECT_EQ(syUnknownAttr, LookupAttribute("href"));
+  EXPECT_EQ(syUnknownAttr, LookupAttribute(""));
+}
+
+TEST(Symbols, EntityLookupIsCaseSensitive) {
+  struct {
+    const char* name;
+    bool found;
+    int code;
+  } cases[] = {
+      {"amp", true, '&'},   {"lt", true, '<'},       {"gt", true, '>'},
+      {"quot", true, '"'},  {"nbsp", true, 160},     {"yuml", true, 255},
+      {"Agrave", true, 192}, {"agrave", true, 224},  {"copy", true, 169},
+      {"AMP", false, 0},    {"Amp", false, 0},       {"apos", false, 0},
+      {"alpha", false, 0},  {"", false, 0},          {"nbspx", false, 0},
+  };
+  for (const auto& c : cases) {
+    char ch = 'z';
+    EXPECT_EQ(c.found, LookupEntity(c.name, ch)) << c.name;
+    EXPECT_EQ(c.found ? c.code : 'z', static_cast<unsigned char>(ch)) << c.name;
+  }
+}
+
+TEST(Symbols, ParseHtmlColor) {
+  struct {
+    const char* text;
+    bool found;
+    int32_t color;
+  } cases[] = {
+      {"Red", true, 0x0000FF},      {"red", true, 0x0000FF},
+      {"RED", true, 0x0000FF},      {"#FF0000", true, 0x0000FF},
+      {"FF0000", true, 0x0000FF},   {"#00FF00", true, 0x00FF00},
+      {"#0000ff", true, 0xFF0000},  {"f00", true, 0x000F00},
+      {"navy", true, 0x800000},     {"Fuchsia", true, 0xFF00FF},
+      {"#123456", true, 0x563412},  {"FFFFFFFF", true, 0xFFFFFF},
+      {"chartreuse", false, 0},     {"WHITEXXXXXXX", false, 0},
+      {"", false, 0},               {"#", false, 0},
+      {"-FF", false, 0},            {"1FFFFFFFF", false, 0},
+      {" red", false, 0},           {"##FF", false, 0},
+      {"FF#00", true, 0x00FF00},
+  };
+  for (const auto& c : cases) {
+    int32_t color = -1;
+    EXPECT_EQ(c.found, ParseHtmlColor(std::string(c.text), color)) << c.text;
+    EXPECT_EQ(c.found ? c.color : -1, color) << c.text;
+  }
+}
+
+TEST(Symbols, ParseHtmlColorKeepsTheStrippedHashInTheAttribute) {
+  TAttribute a(syBgColor, 0, "#C0C0C0");
+  int32_t color = 0;
+  EXPECT_TRUE(ParseHtmlColor(a, color));
+  EXPECT_EQ(0xC0C0C0, color);
+  EXPECT_EQ("C0C0C0", a.Text);
+  // A name is not touched, and a failed hex conversion still loses its "#".
+  TAttribute b(syColor, 0, "#zz");
+  EXPECT_FALSE(ParseHtmlColor(b, color));
+  EXPECT_EQ("zz", b.Text);
+}
+
+}  // namespace
