@@ -1,0 +1,77 @@
+#pragma once
+// Where a line may start and where it must end at a given Y, around list
+// indents and the objects that float at the left or right margin.
+//
+// Every cell owns one manager. During layout the cell's edges are 0 and its
+// width, and sections register floats and list levels in Y order; during
+// painting only the edges move (to the cell's drawing position), so bands are
+// stored as offsets from the edges and stay valid.
+//
+//   left edge                                          right edge
+//   |<- Edge ->|                                   |<- -Edge ->|
+//   |  left    |   text may run here at Y          |   right   |
+//   |  band    |                                   |   band    |
+//
+// The manager only answers questions and records bands; it knows nothing of
+// HTML, fonts or sections.
+#include <cstdint>
+
+#include "HTMLUn2/Lists.h"
+
+namespace HTMLUn2 {
+
+// One vertical band, covering Top <= Y < Bottom.
+struct IndentRec {
+  int16_t Edge = 0;    // left list: right end from the left edge; right list: left end from the right edge (<= 0)
+  int32_t Top = 0;
+  int32_t Bottom = 0;
+  int16_t Level = 0;   // 0 for a float (or a closed list level); n > 0 for list level n
+};
+
+// Float kinds, as the table ALIGN values number them.
+enum TFloatKind : int { fkLeft = 1, fkRight = 3 };
+
+class IndentManagerBasic {
+ public:
+  // A list level's indent in pixels.
+  static constexpr int kLevelIndent = 35;
+  // Bottom of a band that lasts until its list level is closed.
+  static constexpr int32_t kOpenBottom = 9999999;
+
+  IndentManagerBasic() = default;
+  virtual ~IndentManagerBasic() = default;
+
+  int16_t LayoutWidth = 0;     // the width the cell is laid out for
+  int16_t PaintClipWidth = 0;  // preformatted text is clipped to this width when painting
+  TFreeList<IndentRec> LeftBands;
+  TFreeList<IndentRec> RightBands;
+  int16_t CurrentLevel = 0;    // list level currently open
+  int16_t LeftLimit = 0;       // X of the cell's left edge
+  int16_t RightLimit = 0;      // X of the cell's right edge
+
+  // Frees every band of both lists.
+  void Clear();
+  // Moves the edges and closes the list level; the bands stay.
+  void Init(int left, int right);
+
+  // The X where a line at y may start (at least the left edge).
+  int LeftAt(int32_t y) const;
+  // The X where a line at y must end (at most the right edge).
+  int RightAt(int32_t y) const;
+  // Registers a float of w x h at y on the side that kind names
+  // (fkLeft or fkRight); other kinds register nothing.
+  void AddFloat(int32_t y, int w, int h, int kind);
+  // Opens or closes list levels at y so that level becomes the current one.
+  void ChangeLevel(int32_t y, int level);
+  // The largest bottom of all floats (and closed levels), at least 0.
+  int32_t LowestBottom() const;
+  // One below the lowest float bottom on each side (0 for a side without floats).
+  void ClearLines(int32_t& left, int32_t& right) const;
+  // One below the lowest left band that reaches past the current level's indent.
+  int32_t LevelFloatBottom() const;
+};
+
+// The class cells create; it adds nothing to the basic manager.
+class IndentManager : public IndentManagerBasic {};
+
+}  // namespace HTMLUn2

@@ -1,0 +1,533 @@
+// Building, measuring and line breaking of text sections.
+#include "Htmlsubs/TextSection.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Htmlsubs/SectionList.h"
+
+namespace Htmlsubs {
+
+using HTMLUn2::kControlMarker;
+using HTMLUn2::kImageMarker;
+
+TBuilderFontState& BuilderFontState() {
+  static TBuilderFontState state;
+  return state;
+}
+
+namespace {
+bool IsMarker(char c) { return c == kImageMarker || c == kControlMarker; }
+}  // namespace
+
+// ------------------------------------------------------------ construction
+
+TSection::TSection(int listLevel, const TMyFont& font, const HTMLUn2::TUrlTarget* link, int alignment)
+    : ListLevel(static_cast<int16_t>(listLevel)),
+      LevelIndent(static_cast<int16_t>(listLevel * HTMLUn2::IndentManager::kLevelIndent)),
+      Alignment(static_cast<uint8_t>(alignment)) {
+  TBuilderFontState& state = BuilderFontState();
+  state.ScriptState = 0;
+  auto first = std::make_unique<TMyFont>(font);
+  first->AddStyle(state.PendingStyle);
+  MarkerFont = std::make_unique<TMyFont>(*first);
+  TFontObj* run = Runs.Add(std::make_unique<TFontObj>(std::move(first), 0));
+  if (link) run->Link = *link;
+}
+
+TSection::TSection(TSectionList& list, const TSection& source)
+    : TSectionBase(list, source),
+      Chars(source.Chars),
+      CharsSize(source.CharsSize),
+      ListLevel(source.ListLevel),
+      LevelIndent(source.LevelIndent),
+      ListNumber(source.ListNumber),
+      MarkerFont(std::make_unique<TMyFont>(*source.MarkerFont)),
+      MarkerKind(source.MarkerKind),
+      Alignment(source.Alignment),
+      ClearKind(source.ClearKind) {
+  IndexCount = source.IndexCount;
+  Runs.DuplicateFrom(source.Runs);
+  Pictures.DuplicateFrom(list, source.Pictures);
+  Controls = source.Controls;  // the same control objects, not copies
+}
+
+TSection::~TSection() = default;
+
+std::unique_ptr<TSectionBase> TSection::Duplicate(TSectionList& list) const {
+  return std::make_unique<TSection>(list, *this);
+}
+
+// ---------------------------------------------------------------- building
+
+void TSection::GrowBuffer(int32_t n) {
+  if (CharsSize >= n) return;
+  Chars.resize(static_cast<std::size_t>(n), 0);
+  CharsSize = n;
+}
+
+void TSection::AppendRaw(const char* s, int n) {
+  if (n <= 0) return;
+  if (IndexCount + n + 1 > CharsSize) GrowBuffer(IndexCount + n + 100);
+  std::copy(s, s + n, Chars.begin() + IndexCount);
+  IndexCount += n;
+  Chars[static_cast<std::size_t>(IndexCount)] = 0;
+  InvalidateAdvances();
+}
+
+void TSection::AppendText(const std::string& text) {
+  if (text.empty() || IndexCount > kMaxSectionChars) return;
+  const char* s = text.data();
+  int n = static_cast<int>(std::min(text.size(), HTMLUn2::kMaxShortString));
+  // A space after a space (or at the start) would show twice.
+  if ((IndexCount == 0 || Chars[static_cast<std::size_t>(IndexCount - 1)] == ' ') && s[0] == ' ') {
+    ++s;
+    --n;
+  }
+  // Floating images take no room in the line, so text after only them is
+  // still at the start of the line.
+  int i = 0;
+  while (i < IndexCount && Chars[static_cast<std::size_t>(i)] == kImageMarker) {
+    const TImageObj* img = Pictures.PictureAt(i);
+    if (!img || !img->Floating()) break;
+    ++i;
+  }
+  if (i == IndexCount && n > 0 && s[0] == ' ') {
+    ++s;
+    --n;
+  }
+  AppendRaw(s, n);
+}
+
+int TSection::KeepEmptyLine() {
+  if (IndexCount == 0) AppendRaw(" ", 1);
+  return Alignment;
+}
+
+void TSection::SwitchFont(const TSectionList& list, const TMyFont& newFont) {
+  TFontObj* last = Runs.Last();
+  if (last->StartIndex == IndexCount) {
+    last->Font->Assign(newFont);
+  } else {
+    auto run = std::make_unique<TFontObj>(std::make_unique<TMyFont>(newFont), IndexCount);
+    run->Link = last->Link;
+    last = Runs.Add(std::move(run));
+  }
+  const TBuilderFontState& state = BuilderFontState();
+  last->Font->AddStyle(state.PendingStyle);
+  last->ScriptShift = state.ScriptState;
+  if (last->ScriptShift == TFontObj::ssSubscript || last->ScriptShift == TFontObj::ssSuperscript)
+    last->Font->SetSizeFactor(list, MulDiv(last->Font->SizeFactor, 3, 4));
+  InvalidateAdvances();
+}
+
+void TSection::SetLink(bool symbolIsHref, const TSectionList& list, const HTMLUn2::TUrlTarget& link,
+                       const TMyFont& newFont) {
+  SwitchFont(list, newFont);
+  TFontObj* last = Runs.Last();
+  last->Link.Clear();
+  if (symbolIsHref) last->Link = link;
+}
+
+TImageObj* TSection::InsertImage(std::unique_ptr<TImageObj> image, TCell* cell) {
+  if (!image || IndexCount > kMaxSectionChars) return nullptr;
+  image->CharIndex = static_cast<int16_t>(IndexCount);
+  image->OwnerCell = cell;
+  TImageObj* img = Pictures.Add(std::move(image));
+  const char marker = kImageMarker;
+  AppendRaw(&marker, 1);
+  return img;
+}
+
+TImageObj* TSection::InsertImage(const HTMLUn2::TAttributeList& attributes, TCell* cell) {
+  return InsertImage(std::make_unique<TImageObj>(IndexCount, attributes), cell);
+}
+
+TFormControlObj* TSection::InsertControl(TFormControlObj* control) {
+  if (!control || control->Hidden() || IndexCount > kMaxSectionChars) return control;
+  control->TextIndex = static_cast<int16_t>(IndexCount);
+  Controls.Add(control);
+  const char marker = kControlMarker;
+  AppendRaw(&marker, 1);
+  return control;
+}
+
+TFormControlObj* TSection::InsertControl(HTMLUn2::THtmlSymbol symbol, TSectionList& list,
+                                         const HTMLUn2::TAttributeList& attributes, TCell* cell) {
+  TFormControlObj* control = CreateFormControl(symbol, list, attributes, IndexCount, cell);
+  if (!control) return nullptr;
+  if (control->IsImageControl()) {
+    if (TImageObj* img = InsertImage(attributes, cell)) img->FormControl = control;
+    return control;
+  }
+  return InsertControl(control);
+}
+
+void TSection::SetClear(const std::string& clearValue) {
+  std::string v = clearValue.substr(0, 15);
+  for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  ClearKind = v == "left" ? ckLeft : v == "right" ? ckRight : ckAll;
+}
+
+void TSection::FinishText() {
+  if (IndexCount == 0) return;
+  if (CharsSize <= IndexCount) GrowBuffer(IndexCount + 1);
+  Chars[static_cast<std::size_t>(IndexCount)] = 0;
+}
+
+// ---------------------------------------------------------------- measuring
+
+const std::vector<int32_t>& TSection::Advances() {
+  if (advancesValid_ && advances_.size() == static_cast<std::size_t>(IndexCount) + 1) return advances_;
+  advances_.assign(static_cast<std::size_t>(IndexCount) + 1, 0);
+  int32_t sum = 0;
+  int r = 0;
+  for (int i = 0; i < IndexCount;) {
+    // Runs are in StartIndex order: walk them alongside the text.
+    while (r + 1 < Runs.Count() && Runs[r + 1]->StartIndex <= i) ++r;
+    const int end = r + 1 < Runs.Count() ? std::min<int>(Runs[r + 1]->StartIndex, IndexCount) : IndexCount;
+    const platform::FontMetrics& m = *Runs[r]->Metrics;
+    for (; i < end; ++i) {
+      const char c = Chars[static_cast<std::size_t>(i)];
+      if (!IsMarker(c)) sum += m.Advance(static_cast<uint8_t>(c));
+      advances_[static_cast<std::size_t>(i) + 1] = sum;
+    }
+  }
+  advancesValid_ = true;
+  return advances_;
+}
+
+const TFontObj& TSection::RunFor(int pos, int& runEnd) const {
+  int index;
+  const TFontObj* run = Runs.RunAt(pos, index);
+  runEnd = pos + Runs.RunLengthAt(pos, IndexCount);
+  return *run;
+}
+
+int TSection::TextWidth(int start, int n, bool stripTrailing) {
+  if (n <= 0) return 0;
+  if (stripTrailing)
+    while (n > 1 && Chars[static_cast<std::size_t>(start + n - 1)] == ' ') --n;
+  const int end = start + n;
+  int w = PlainWidth(start, end);
+  for (const auto& img : Pictures)
+    if (img->CharIndex >= start && img->CharIndex < end && !img->Floating()) w += img->BoxWidth;
+  for (TFormControlObj* c : Controls.Items)
+    if (c->TextIndex >= start && c->TextIndex < end) w += c->Width();
+  // Each run piece is measured less its overhang.
+  for (int p = start; p < end;) {
+    int runEnd;
+    const TFontObj& run = RunFor(p, runEnd);
+    w -= run.Overhang;
+    p = std::min(runEnd, end);
+  }
+  return w;
+}
+
+struct TSection::LineWork {
+  int32_t Y = 0;
+  int Cur = 0;
+  int FloatHeight = 0;            // raised by floats that start the line
+  std::vector<TImageObj*> Later;  // floats met later on the line, registered below it
+};
+
+int TSection::FitCharsIn(LineWork& w, int start, int remaining, int width, HTMLUn2::IndentManager& indents) {
+  const std::vector<int32_t>& adv = Advances();
+  int x = 0;
+  int counted = 0;
+  bool first = true;
+  while (true) {
+    const int pos = start + counted;
+    int runEnd;
+    const TFontObj& run = RunFor(pos, runEnd);
+    const int toImage = Pictures.DistanceToNext(pos);
+    const int toControl = Controls.DistanceToNext(pos);
+    int consumed;
+    if (toImage == 0) {
+      TImageObj* img = Pictures.PictureAt(pos);
+      if (!img->Floating()) {
+        x += img->BoxWidth;
+        first = false;
+      } else if (first) {
+        img->FloatAt(w.Y, indents);
+        x += img->BoxWidth + img->SideGap;
+        w.FloatHeight = std::max<int>(w.FloatHeight, img->BoxHeight);
+      } else {
+        w.Later.push_back(img);
+      }
+      consumed = 1;
+      if (x > width) return counted;
+    } else if (toControl == 0) {
+      x += Controls.FindControl(pos)->Width();
+      first = false;
+      consumed = 1;
+      if (x > width) return counted;
+    } else {
+      const int piece = std::min({runEnd - pos, toImage, toControl, remaining - counted});
+      const int room = width - x + run.Overhang;
+      // Largest k with extent(k) - overhang <= width - x: the prefix sums
+      // make each probe one subtraction.
+      const int32_t base = adv[static_cast<std::size_t>(pos)];
+      int k;
+      if (adv[static_cast<std::size_t>(pos + piece)] - base <= room) {
+        k = piece;
+      } else {
+        const auto from = adv.begin() + pos;
+        k = static_cast<int>(std::upper_bound(from, from + piece + 1, base + room) - from) - 1;
+        if (k < 0) k = 0;
+      }
+      if (k < piece) return counted + k;
+      x += static_cast<int>(adv[static_cast<std::size_t>(pos + piece)] - base) - run.Overhang;
+      first = false;
+      consumed = piece;
+    }
+    counted += consumed;
+    if (counted >= remaining) return remaining;
+  }
+}
+
+int TSection::FitChars(int start, int remaining, int width, int32_t y, HTMLUn2::IndentManager& indents) {
+  LineWork w;
+  w.Y = y;
+  w.Cur = start;
+  return FitCharsIn(w, start, remaining, width, indents);
+}
+
+// ------------------------------------------------------------------- layout
+
+int32_t TSection::ClearSpace(const HTMLUn2::IndentManager& indents, int32_t y) const {
+  if (ClearKind == ckNone) return 0;
+  int32_t l, r;
+  indents.ClearLines(l, r);
+  l -= 1;
+  r -= 1;
+  int64_t space = 0;
+  if (ClearKind == ckLeft || ClearKind == ckAll) space = std::max<int64_t>(space, int64_t{l} - y);
+  if (ClearKind == ckRight || ClearKind == ckAll) space = std::max<int64_t>(space, int64_t{r} - y);
+  // The space is a 16-bit value: a float reaching further is cleared as far
+  // as that allows, never wrapped around.
+  return static_cast<int32_t>(std::min<int64_t>(space, 32767));
+}
+
+void TSection::FinishLine(LineWork& w, int n, HTMLUn2::IndentManager& indents) {
+  auto line = std::make_unique<LineRec>();
+  line->FirstChar = w.Cur;
+  line->CharsOnLine = static_cast<int16_t>(n);
+  const int end = w.Cur + n;
+  bool allMarkers = true;
+  for (int i = w.Cur; i < end && allMarkers; ++i) allMarkers = IsMarker(Chars[static_cast<std::size_t>(i)]);
+  int d = 0;  // descent of the last run measured
+  if (!allMarkers) {
+    for (int p = w.Cur; p < end;) {
+      int runEnd;
+      const TFontObj& run = RunFor(p, runEnd);
+      line->BandHeight = std::max(line->BandHeight, run.LineHeight);
+      line->BandDescent = std::max(line->BandDescent, run.Descent);
+      d = run.Descent;
+      p = runEnd;
+    }
+  }
+  const int t = line->BandHeight;
+  int above = 0, below = 0;
+  for (const auto& img : Pictures) {
+    if (img->CharIndex < w.Cur || img->CharIndex >= end) continue;
+    const int h = img->BoxHeight;
+    switch (img->Align) {
+      case iaTop: below = std::max(below, h - t); break;
+      case iaMiddle: {
+        const int half = (h - t) / 2;
+        below = std::max(below, half);
+        above = std::max(above, h - t - half);
+        break;
+      }
+      case iaBottom: above = std::max(above, h - (t - d)); break;
+      default: break;  // floats take no room in the line
+    }
+  }
+  for (TFormControlObj* c : Controls.Items) {
+    if (c->TextIndex < w.Cur || c->TextIndex >= end) continue;
+    const int h = c->Height();
+    above = std::max(above, c->OnBaseline() ? h - (t - d) : h - t);
+    c->LineTop = w.Y;
+  }
+  const int lineWidth = TextWidth(w.Cur, n, true);
+  const int left = indents.LeftAt(w.Y) - indents.LeftLimit;
+  const int right = indents.RightAt(w.Y) - indents.LeftLimit;
+  int startX = left;
+  if (Alignment == alCenter)
+    startX = std::max(left, (right + left - lineWidth) / 2);
+  else if (Alignment == alRight)
+    startX = right - lineWidth - 1;
+  line->StartX = static_cast<int16_t>(startX);
+  line->PadAbove = static_cast<int16_t>(line->PadAbove + above);
+  line->PadBelow = static_cast<int16_t>(below);
+  const int height = line->BandHeight + below + line->PadAbove;
+  LineRec* added = LineList.Add(std::move(line));
+  w.Cur = end;
+  FlowHeight += height;
+  w.Y += height;
+  int extent = std::max(height, w.FloatHeight);
+  for (TImageObj* img : w.Later) {
+    if (img->CharIndex >= end) continue;  // not on this line after all
+    img->FloatAt(w.Y, indents);
+    extent = std::max(extent, img->BoxHeight + height);
+  }
+  added->Extent = static_cast<int16_t>(std::min(extent, 32767));
+  w.FloatHeight = 0;
+  w.Later.clear();
+}
+
+int32_t TSection::Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentManager& indents, int& maxWidth,
+                         int32_t& curs) {
+  TopY = y;
+  FirstIndex = curs;
+  FlowHeight = 0;
+  LineList.Clear();
+  indents.ChangeLevel(y, ListLevel);
+  if (IndexCount == 0) {
+    FlowHeight = PaintHeight = ClearSpace(indents, y);
+    maxWidth = 0;
+    return FlowHeight;
+  }
+  LeftEdge = static_cast<int16_t>(indents.LeftAt(y) - indents.LeftLimit);
+  maxWidth = indents.LayoutWidth;
+  const int available = indents.RightAt(y) - indents.LeftAt(y);
+  if (Parent)
+    for (const auto& img : Pictures) {
+      int runEnd;
+      img->SetSize(*Parent, canvas, RunFor(img->CharIndex, runEnd), available);
+      maxWidth = std::max(maxWidth, img->BoxWidth + LevelIndent);
+    }
+  for (TFormControlObj* c : Controls.Items)
+    if (c->HasWindow()) maxWidth = std::max(maxWidth, c->Width() + LevelIndent);
+  InvalidateAdvances();
+  Advances();
+
+  LineWork w;
+  w.Y = y;
+  const int32_t clear = ClearSpace(indents, y);
+  if (clear > 0) {
+    auto line = std::make_unique<LineRec>();
+    line->BandHeight = static_cast<int16_t>(clear);
+    line->Extent = static_cast<int16_t>(clear);
+    line->StartX = LeftEdge;
+    LineList.Add(std::move(line));
+    FlowHeight += clear;
+    w.Y += clear;
+  }
+  auto isBreak = [this](int i) {
+    const char c = Chars[static_cast<std::size_t>(i)];
+    return c == ' ' || IsMarker(c);
+  };
+  while (w.Cur < IndexCount) {
+    const int width = IsPreformatted() ? kPreformattedWidth : indents.RightAt(w.Y) - indents.LeftAt(w.Y);
+    const int rest = IndexCount - w.Cur;
+    const int n = std::max(1, FitCharsIn(w, w.Cur, rest, width, indents));
+    if (n >= rest) {
+      FinishLine(w, rest, indents);
+      break;
+    }
+    const int last = w.Cur + n - 1;
+    if (Chars[static_cast<std::size_t>(last)] == ' ') {
+      int m = n;
+      while (w.Cur + m < IndexCount && Chars[static_cast<std::size_t>(w.Cur + m)] == ' ') ++m;
+      FinishLine(w, m, indents);
+      continue;
+    }
+    if (IsMarker(Chars[static_cast<std::size_t>(w.Cur + n)])) {
+      FinishLine(w, n, indents);
+      continue;
+    }
+    int j = last;
+    while (j >= w.Cur && !isBreak(j)) --j;
+    if (j >= w.Cur) {
+      FinishLine(w, j - w.Cur + 1, indents);
+      continue;
+    }
+    // A word longer than the line: it takes a line of its own, unbroken.
+    int m = n;
+    while (w.Cur + m < IndexCount && !isBreak(w.Cur + m)) ++m;
+    while (w.Cur + m < IndexCount && Chars[static_cast<std::size_t>(w.Cur + m)] == ' ') ++m;
+    FinishLine(w, m, indents);
+  }
+  curs = FirstIndex + IndexCount;
+  if (ListLevel > 0) {
+    const int32_t bottom = indents.LevelFloatBottom();
+    if (bottom > TopY + FlowHeight) FlowHeight = bottom - TopY;
+  }
+  PaintHeight = std::max(FlowHeight, indents.LowestBottom() - TopY);
+  return FlowHeight;
+}
+
+// -------------------------------------------------------------- width range
+
+void TSection::WidthRange(platform::Canvas& canvas, int& minWidth, int& maxWidth) {
+  minWidth = 0;
+  maxWidth = 0;
+  if (IndexCount == 0) return;
+  int floats = 0;
+  for (const auto& img : Pictures) {
+    if (Parent) {
+      int runEnd;
+      img->SetSize(*Parent, canvas, RunFor(img->CharIndex, runEnd), 0);
+    }
+    if (img->WidthIsPercent) continue;
+    if (img->Floating())
+      floats += img->BoxWidth + img->SideGap;
+    else
+      minWidth = std::max<int>(minWidth, img->BoxWidth);
+  }
+  Advances();
+  maxWidth = floats + TextWidth(0, IndexCount, false) + LevelIndent;
+  int widest = 0;
+  for (int i = 0; i < IndexCount;) {
+    auto separates = [this](int k) {
+      const char c = Chars[static_cast<std::size_t>(k)];
+      return c == ' ' || c == kImageMarker;
+    };
+    if (separates(i)) {
+      ++i;
+      continue;
+    }
+    int j = i;
+    while (j < IndexCount && !separates(j)) ++j;
+    widest = std::max(widest, TextWidth(i, j - i, false));
+    i = j;
+  }
+  minWidth = std::max(minWidth, widest) + floats + LevelIndent;
+}
+
+// --------------------------------------------------------------- the rest
+
+void TSection::RefreshFonts() {
+  if (Parent) {
+    Runs.RefreshAll(*Parent);
+    MarkerFont->ApplyDefaults(*Parent, Parent->TextColor);
+  }
+  InvalidateAdvances();
+  DefaultsChanged();
+}
+
+std::string TSection::NumberText() const {
+  static const char* const kLower[21] = {"",   "i",   "ii",   "iii",  "iv",  "v",   "vi",
+                                         "vii", "viii", "ix",  "x",    "xi",  "xii", "xiii",
+                                         "xiv", "xv",  "xvi",  "xvii", "xviii", "xix", "xx"};
+  std::string s;
+  const char type = NumberType();
+  if (type == 'a' || type == 'A') {
+    const int n = std::clamp<int>(ListNumber - 1, 0, 25);
+    s = std::string(1, static_cast<char>(type + n));
+  } else if (type == 'i' || type == 'I') {
+    // The numeral tables stop at 20; numbers below 1 show no numeral.
+    s = kLower[std::clamp<int>(ListNumber, 0, 20)];
+    if (type == 'I')
+      for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  } else {
+    s = std::to_string(ListNumber);
+  }
+  s += '.';
+  if (s.size() > 7) s.resize(7);
+  return s;
+}
+
+}  // namespace Htmlsubs
