@@ -1,0 +1,117 @@
+#include "HTMLUn2/DrawHelpers.h"
+
+#include <algorithm>
+
+namespace HTMLUn2 {
+
+using namespace platform;
+
+uint32_t TextExtentOf(const Canvas& canvas, const char* chars, int count) {
+  const int width = count > 0 ? canvas.TextWidth(chars, count) : 0;
+  const auto w = static_cast<uint32_t>(std::clamp(width, 0, 0xFFFF));
+  const auto h = static_cast<uint32_t>(std::clamp(canvas.TextHeight(), 0, 0xFFFF));
+  return w | (h << 16);
+}
+
+namespace {
+
+// Characters 0 to 32 off both ends.
+std::string TrimBlanks(const std::string& s) {
+  std::size_t end = s.size();
+  while (end > 0 && static_cast<unsigned char>(s[end - 1]) <= 32) --end;
+  std::size_t start = 0;
+  while (start < end && static_cast<unsigned char>(s[start]) <= 32) ++start;
+  return s.substr(start, end - start);
+}
+
+}  // namespace
+
+void DrawWrappedText(Canvas& canvas, int x1, int y1, int x2, int y2, const std::string& text) {
+  const Rect box{x1, y1, x2, y2};
+  const int boxWidth = x2 - x1;
+  const int lineHeight = canvas.TextHeight();
+  canvas.SetTextAlign(TextAlign::Top);
+  std::string rest = text;
+  std::string line;
+  int y = y1;
+  while (!rest.empty() && y + lineHeight <= y2) {
+    rest = TrimBlanks(rest);
+    const std::size_t space = rest.find(' ');
+    const std::string word = rest.substr(0, space);
+    rest.erase(0, space == std::string::npos ? rest.size() : space + 1);
+    if (canvas.TextWidth(line + word) > boxWidth) {
+      if (!line.empty()) {
+        canvas.TextOutClipped(box, x1, y, line.data(), static_cast<int>(line.size()));
+        y += lineHeight;
+      }
+      line = word;
+    } else {
+      line += word;
+    }
+    line += ' ';
+  }
+  if (!line.empty() && y + lineHeight <= y2)
+    canvas.TextOutClipped(box, x1, y, line.data(), static_cast<int>(line.size()));
+}
+
+int32_t ClampToGdi(int32_t y) { return std::clamp<int32_t>(y, -30000, 30000); }
+
+namespace {
+
+// Left and top sides in the first colour, then right and bottom in the second.
+void TwoToneFrame(Canvas& canvas, int x1, int y1, int x2, int y2, TColor first, TColor second) {
+  canvas.pen.Color = first;
+  canvas.MoveTo(x1, y2);
+  canvas.LineTo(x1, y1);
+  canvas.LineTo(x2, y1);
+  canvas.pen.Color = second;
+  canvas.LineTo(x2, y2);
+  canvas.LineTo(x1, y2);
+}
+
+}  // namespace
+
+void DrawControlBox(Canvas& canvas, int x1, int32_t y1, int x2, int32_t y2, bool raised) {
+  y1 = ClampToGdi(y1);
+  y2 = ClampToGdi(y2);
+  const bool mono = canvas.IsMonochrome();
+  --x2;
+  --y2;
+  const Pen savedPen = canvas.pen;
+  const Brush savedBrush = canvas.brush;
+  canvas.brush = {clWhite, BrushStyle::Solid};
+  canvas.FillRect({x1, y1, x2, y2});
+  canvas.brush = savedBrush;
+  canvas.pen.Style = PenStyle::InsideFrame;
+  TColor first = clBlack;
+  TColor second = clBlack;
+  if (mono) {
+    canvas.pen.Width = 1;
+  } else {
+    canvas.pen.Width = 2;
+    first = raised ? clSilver : clBtnShadow;
+    second = raised ? clBtnShadow : clSilver;
+  }
+  TwoToneFrame(canvas, x1, y1, x2, y2, first, second);
+  canvas.pen.Style = savedPen.Style;
+  canvas.pen.Width = savedPen.Width;
+}
+
+void DrawBevel(Canvas& canvas, bool printing, TColor background, int x1, int32_t y1, int x2, int32_t y2,
+               bool raised) {
+  y1 = ClampToGdi(y1);
+  y2 = ClampToGdi(y2);
+  const bool light = printing || (background & 0xFFFFFF) == 0xFFFFFF ||
+                     (background == clWindow && ColorToRGB(clWindow) == 0xFFFFFF);
+  const bool mono = printing && canvas.IsMonochrome();
+  const TColor lightSide = light ? clSilver : clBtnHighlight;
+  TColor first = clBlack;
+  TColor second = clBlack;
+  if (!mono) {
+    first = raised ? lightSide : clBtnShadow;
+    second = raised ? clBtnShadow : lightSide;
+  }
+  TwoToneFrame(canvas, x1, y1, x2, y2, first, second);
+}
+
+}  // namespace HTMLUn2

@@ -1,0 +1,56 @@
+#pragma once
+// The pictures a document shows. A still picture is a TBitmap over a QImage
+// (with its alpha channel, when it has one); an animated GIF is a picture of
+// its own, derived from TPicture in HTMLGif. A mask is a TBitmap whose image
+// is 1 bit deep: white (1) where the picture is transparent, black (0) where
+// it is drawn.
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+
+namespace HTMLUn2 {
+
+class TPicture {
+ public:
+  virtual ~TPicture() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+};
+
+class TBitmap : public TPicture {
+ public:
+  TBitmap() = default;
+  explicit TBitmap(QImage image) : Image(std::move(image)) {}
+  int Width() const override { return Image.width(); }
+  int Height() const override { return Image.height(); }
+  bool Empty() const { return Image.isNull(); }
+
+  QImage Image;
+};
+
+// How a mask was (or is to be) made.
+enum TTransparency : uint8_t {
+  trNone = 0,       // no mask
+  trLowerLeft = 1,  // the colour of the bottom-left pixel (the document asked for it)
+  trGifColor = 2,   // the colour a GIF89a file declares transparent
+  trPngColor = 3,   // the first palette entry of a palette PNG, when its alpha makes it transparent
+};
+
+}  // namespace HTMLUn2
+
+namespace HTMLUn2 {
+
+// A new mask of w x h pixels, all black (nothing transparent yet). Index 1
+// of its colour table is white, index 0 black.
+inline QImage NewMaskImage(int w, int h) {
+  QImage mask(w, h, QImage::Format_Mono);
+  mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  mask.fill(0);
+  return mask;
+}
+
+// True where a mask is white (the picture is transparent there).
+inline bool MaskIsWhite(const QImage& mask, int x, int y) { return qGray(mask.pixel(x, y)) > 127; }
+
+}  // namespace HTMLUn2
