@@ -297,9 +297,10 @@ const TFirstLetterIndex<kAttributeCount>& AttributeIndex() {
   return ix;
 }
 
+// The whole name must match: a name with a NUL inside must not stop the
+// comparison early and then read past a shorter table entry.
 inline bool SameName(std::string_view name, const char* entry) {
-  std::size_t n = name.size();
-  return std::strncmp(entry, name.data(), n) == 0 && entry[n] == '\0';
+  return name == std::string_view(entry);
 }
 
 }  // namespace

@@ -114,6 +114,20 @@ TEST(Symbols, EntityLookupIsCaseSensitive) {
   }
 }
 
+TEST(Symbols, LookupsCompareTheWholeName) {
+  // A table name followed by a NUL and more characters is a different name
+  // (found by fuzzing: the comparison used to stop at the NUL and then read
+  // past the shorter table entry).
+  using namespace std::string_literals;
+  char ch = 'z';
+  EXPECT_FALSE(LookupEntity("iacute\0AAAA"s, ch));
+  EXPECT_FALSE(LookupEntity("lt\0"s, ch));
+  EXPECT_EQ('z', ch);
+  EXPECT_EQ(syUnknownTag, LookupTag("TABLE\0X"s, false));
+  EXPECT_EQ(syUnknownAttr, LookupAttribute("HREF\0"s));
+  EXPECT_EQ(syTable, LookupTag("TABLE", false));
+}
+
 TEST(Symbols, ParseHtmlColor) {
   struct {
     const char* text;

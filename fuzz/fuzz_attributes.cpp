@@ -1,0 +1,75 @@
+// The small attribute syntaxes on arbitrary text: colours, and the name,
+// path and blank helpers the reader applies to attribute values.
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "HTMLUn2/Helpers.h"
+#include "HTMLUn2/Symbols.h"
+
+using namespace HTMLUn2;
+
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+void Colors(const std::string& text) {
+  int32_t a = -1;
+  bool foundA = ParseHtmlColor(text, a);
+  fuzz::Check(!foundA || (static_cast<uint32_t>(a) & 0xFF000000u) == 0,
+              "a parsed colour carries no flag bits");
+  fuzz::Check(foundA || a == -1, "a colour that is not found leaves the result alone");
+
+  // The attribute form must agree with the text form and keep only the "#"
+  // it strips.
+  TAttribute attr(syColor, 0, text);
+  std::string before = attr.Text;
+  int32_t b = -1;
+  bool foundB = ParseHtmlColor(attr, b);
+  if (before.size() == text.size()) {
+    fuzz::Check(foundA == foundB && a == b, "attribute and text forms of ParseHtmlColor agree");
+  }
+  fuzz::Check(attr.Text == before || (attr.Text.size() + 1 == before.size() &&
+                                      before.find('#') != std::string::npos),
+              "ParseHtmlColor changes an attribute's text by one '#' at most");
+}
+
+void Helpers(const std::string& text) {
+  std::string t = TrimBlanks(text);
+  fuzz::Check(t.empty() || (!IsBlank(t.front()) && !IsBlank(t.back())), "TrimBlanks leaves no blank at the ends");
+  fuzz::Check(text.find(t) != std::string::npos, "TrimBlanks returns a part of its input");
+
+  std::string d = DecodeHexEscapes(text);
+  fuzz::Check(d.size() <= text.size(), "decoding escapes never makes a text longer");
+
+  std::string p = UrlToDosPath(text);
+  fuzz::Check(p.size() <= 255, "UrlToDosPath gives a short string");
+  (void)ServerUrlToDosPath(text, "c:\\root");
+}
+
+void Lookups(const std::string& text) {
+  // Names as the lexer would hand them over: tag names up to 150 letters,
+  // attribute names up to 255, entity names up to 7 characters.
+  std::string up;
+  for (char c : text)
+    if (c >= 'A' && c <= 'Z') up += c;
+  THtmlSymbol s = LookupTag(up.substr(0, 150), false);
+  THtmlSymbol e = LookupTag(up.substr(0, 150), true);
+  fuzz::Check(s != syEof && e != syEof, "no tag reads as the end of input");
+  fuzz::Check(s <= kLastSymbol && e <= kLastSymbol, "tag symbols are in range");
+  THtmlSymbol a = LookupAttribute(up.substr(0, 255));
+  fuzz::Check(a <= kLastSymbol, "attribute symbols are in range");
+  char ch = 'x';
+  if (!LookupEntity(text.substr(0, 7), ch)) fuzz::Check(ch == 'x', "an unknown entity leaves the character alone");
+  (void)SymbolName(static_cast<THtmlSymbol>(text.empty() ? 0 : static_cast<unsigned char>(text[0])));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  Colors(text);
+  Helpers(text);
+  Lookups(text);
+  return 0;
+}
