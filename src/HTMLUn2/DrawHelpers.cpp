@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "HTMLUn2/Helpers.h"
+
 namespace HTMLUn2 {
 
 using namespace platform;
@@ -12,19 +14,6 @@ uint32_t TextExtentOf(const Canvas& canvas, const char* chars, int count) {
   const auto h = static_cast<uint32_t>(std::clamp(canvas.TextHeight(), 0, 0xFFFF));
   return w | (h << 16);
 }
-
-namespace {
-
-// Characters 0 to 32 off both ends.
-std::string TrimBlanks(const std::string& s) {
-  std::size_t end = s.size();
-  while (end > 0 && static_cast<unsigned char>(s[end - 1]) <= 32) --end;
-  std::size_t start = 0;
-  while (start < end && static_cast<unsigned char>(s[start]) <= 32) ++start;
-  return s.substr(start, end - start);
-}
-
-}  // namespace
 
 void DrawWrappedText(Canvas& canvas, int x1, int y1, int x2, int y2, const std::string& text) {
   const Rect box{x1, y1, x2, y2};

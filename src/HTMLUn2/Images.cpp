@@ -69,12 +69,41 @@ const char* QtFormatOf(TImageKind kind) {
   }
 }
 
+// Qt's BMP reader gives whatever rows a cut-off file holds; an uncompressed
+// BMP must hold every row its header declares to count as readable.
+bool BmpComplete(QIODevice& device) {
+  const QByteArray h = device.peek(34);
+  if (h.size() < 26) return false;
+  const auto* b = reinterpret_cast<const uint8_t*>(h.constData());
+  auto u16 = [&](int at) { return static_cast<int64_t>(b[at] | (b[at + 1] << 8)); };
+  auto u32 = [&](int at) { return static_cast<int64_t>(static_cast<uint32_t>(u16(at) | (u16(at + 2) << 16))); };
+  const int64_t offBits = u32(10);
+  int64_t width, height, bits, compression = 0;
+  if (u32(14) == 12) {  // the old core header: 16-bit sizes
+    width = u16(18);
+    height = u16(20);
+    bits = u16(24);
+  } else {
+    if (h.size() < 34) return false;
+    width = static_cast<int32_t>(u32(18));
+    height = static_cast<int32_t>(u32(22));
+    bits = u16(28);
+    compression = u32(30);
+  }
+  // Run-length data has no fixed size; its reader stops at the data's end.
+  if (compression != 0 && compression != 3 && compression != 6) return true;
+  if (width <= 0 || height == 0 || bits == 0) return false;
+  const int64_t rowBytes = (width * bits + 31) / 32 * 4;
+  return device.size() >= offBits + rowBytes * (height < 0 ? -height : height);
+}
+
 // Decodes with Qt's reader for the kind. The header's size is checked before
 // any pixel is allocated; Qt's allocation limit guards the readers that
 // cannot tell their size up front.
 std::unique_ptr<TBitmap> DecodeWithQt(QIODevice& device, TImageKind kind) {
   const char* format = QtFormatOf(kind);
   if (!format) return nullptr;
+  if (kind == ikBmp && !BmpComplete(device)) return nullptr;
   QImageReader::setAllocationLimit(platform::kImageAllocationLimitMB);
   QImageReader reader(&device, format);
   reader.setAutoDetectImageFormat(false);
@@ -102,6 +131,45 @@ std::unique_ptr<TBitmap> DecodeGif(const QByteArray& bytes) {
   return DecodeWithQt(buffer, ikGif89);
 }
 
+// Qt's JPEG reader fills a cut-off picture with grey and calls it a success.
+// A JPEG is complete when its markers lead, segment by segment and through
+// the coded data, to the end-of-image marker. Thumbnails inside APP segments
+// are skipped by their lengths, and data after the end marker is ignored.
+bool JpegComplete(const QByteArray& data) {
+  const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
+  const qsizetype n = data.size();
+  if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return false;
+  qsizetype i = 2;
+  while (i < n) {
+    if (p[i] != 0xFF) return false;
+    while (i < n && p[i] == 0xFF) ++i;  // fill bytes
+    if (i >= n) return false;
+    const uint8_t marker = p[i++];
+    if (marker == 0xD9) return true;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (i + 1 >= n) return false;
+    const int length = (p[i] << 8) | p[i + 1];
+    if (length < 2) return false;
+    i += length;
+    if (marker != 0xDA) continue;
+    // Coded data runs to the next marker that is neither a stuffed 0xFF00
+    // nor a restart marker.
+    while (i + 1 < n && !(p[i] == 0xFF && p[i + 1] != 0 && p[i + 1] != 0xFF && (p[i + 1] < 0xD0 || p[i + 1] > 0xD7)))
+      ++i;
+    if (i + 1 >= n) return false;
+  }
+  return false;
+}
+
+std::unique_ptr<TBitmap> DecodeBytes(const QByteArray& data, TImageKind kind) {
+  if (kind == ikGif87 || kind == ikGif89) return DecodeGif(data);
+  if (kind == ikJpeg && !JpegComplete(data)) return nullptr;
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  return DecodeWithQt(buffer, kind);
+}
+
 std::unique_ptr<TBitmap> Finish(std::unique_ptr<TBitmap> bitmap, bool convert) {
   if (bitmap && convert) bitmap = ConvertToSharedPalette(std::move(bitmap));
   return bitmap;
@@ -117,12 +185,8 @@ std::unique_ptr<TBitmap> ReadImageFile(const std::string& name, bool convert) {
   const TImageKind kind = FileImageKind(name);
   if (kind == ikUnknown) return nullptr;
   QFile file(QString::fromStdString(platform::MapFileName(name)));
-  if (!file.open(QIODevice::ReadOnly)) return nullptr;
-  if (kind == ikGif87 || kind == ikGif89) {
-    if (file.size() > platform::kMaxImageFileBytes) return nullptr;
-    return Finish(DecodeGif(file.readAll()), convert);
-  }
-  return Finish(DecodeWithQt(file, kind), convert);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > platform::kMaxImageFileBytes) return nullptr;
+  return Finish(DecodeBytes(file.readAll(), kind), convert);
 }
 
 std::unique_ptr<TBitmap> ReadImageStream(const platform::TMemoryStream* stream, bool convert) {
@@ -131,12 +195,8 @@ std::unique_ptr<TBitmap> ReadImageStream(const platform::TMemoryStream* stream, 
   const TImageKind kind = ImageKindOf(bytes.data(), bytes.size());
   if (kind == ikUnknown) return nullptr;
   // The bytes are only read; QByteArray::fromRawData does not copy them.
-  const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  if (kind == ikGif87 || kind == ikGif89) return Finish(DecodeGif(data), convert);
-  QBuffer buffer;
-  buffer.setData(data);
-  buffer.open(QIODevice::ReadOnly);
-  return Finish(DecodeWithQt(buffer, kind), convert);
+  return Finish(DecodeBytes(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())), kind),
+                convert);
 }
 
 // --------------------------------------------------------------- palettes
