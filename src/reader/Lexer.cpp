@@ -1,0 +1,618 @@
+#include "reader/Lexer.h"
+
+#include <array>
+#include <cerrno>
+#include <climits>
+
+#include "HTMLUn2/Helpers.h"
+#include "platform/Errors.h"
+#include "platform/FileNames.h"
+
+namespace HtmlReader {
+
+using namespace HTMLUn2;
+
+namespace detail {
+
+namespace {
+constexpr std::array<bool, 256> MakeSimple() {
+  std::array<bool, 256> t{};
+  for (int i = 0; i < 256; ++i) t[i] = true;
+  t[9] = t[10] = t[13] = t['<'] = false;
+  return t;
+}
+constexpr std::array<char, 256> MakeUpper() {
+  std::array<char, 256> t{};
+  for (int i = 0; i < 256; ++i) t[i] = static_cast<char>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
+  return t;
+}
+constexpr auto kSimple = MakeSimple();
+constexpr auto kUpper = MakeUpper();
+}  // namespace
+
+const bool kSimpleChar[256] = {
+#define R(i) kSimple[i], kSimple[i + 1], kSimple[i + 2], kSimple[i + 3]
+#define R16(i) R(i), R(i + 4), R(i + 8), R(i + 12)
+#define R64(i) R16(i), R16(i + 16), R16(i + 32), R16(i + 48)
+    R64(0), R64(64), R64(128), R64(192)};
+#undef R
+#define R(i) kUpper[i], kUpper[i + 1], kUpper[i + 2], kUpper[i + 3]
+const char kUpperChar[256] = {R64(0), R64(64), R64(128), R64(192)};
+#undef R
+#undef R16
+#undef R64
+
+}  // namespace detail
+
+namespace {
+
+// The text reader's run stops at control characters other than the line end
+// and at the markup characters.
+constexpr std::array<bool, 256> MakeTextChar() {
+  std::array<bool, 256> t{};
+  for (int i = 32; i < 256; ++i) t[i] = true;
+  t[13] = true;
+  t['&'] = t['<'] = t['>'] = false;
+  return t;
+}
+constexpr auto kTextChar = MakeTextChar();
+
+// Bytes a text run may copy straight from the source: text characters that
+// NextChar would pass unchanged, blanks excluded (they are folded into one).
+constexpr std::array<bool, 256> MakePlainRun(bool withSpace) {
+  std::array<bool, 256> t{};
+  for (int i = 33; i < 256; ++i) t[i] = true;
+  t['&'] = t['<'] = t['>'] = false;
+  t[' '] = withSpace;
+  return t;
+}
+constexpr auto kPlainRun = MakePlainRun(false);
+constexpr auto kPlainRunKeep = MakePlainRun(true);
+
+// A chunk that holds only the end-of-input character; sources point at it
+// when they are used up, so every later read gives 26 again.
+const char kEofChunk[1] = {kEofChar};
+
+inline bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The run time's integer conversion: optional sign, decimal digits, 32 bits.
+bool ConvertInteger(const std::string& s, int32_t& out) {
+  std::size_t i = 0;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  if (i == s.size()) return false;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (!IsDigit(s[i])) return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > static_cast<int64_t>(INT32_MAX) + 1) return false;
+  }
+  if (neg) v = -v;
+  if (v > INT32_MAX || v < INT32_MIN) return false;
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+int32_t IntegerOrZero(const std::string& s) {
+  int32_t v = 0;
+  return ConvertInteger(s, v) ? v : 0;
+}
+
+bool EqualsIgnoringCase(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i]; ++i)
+    if (detail::kUpperChar[static_cast<unsigned char>(a[i])] !=
+        detail::kUpperChar[static_cast<unsigned char>(b[i])])
+      return false;
+  return i == a.size() && b[i] == '\0';
+}
+
+}  // namespace
+
+bool IsCollectingTag(THtmlSymbol sy) {
+  switch (sy) {
+    case syBody: case syP: case syBr: case syHeading: case syHr: case syBase:
+    case syOl: case syUl: case syImg: case syA: case syTable: case syTd:
+    case syTr: case syTh: case syCaption: case syInput: case syForm:
+    case syTextArea: case sySelect: case syOption: case syFont:
+    case syBaseFont: case syMap: case syArea: case syFrameSet: case syFrame:
+    case syScript: case syDiv: case syBgSound: case syWrap:
+      return true;
+    default:
+      return false;
+  }
+}
+
+TLexer::TLexer() { SetEofChunk(); }
+
+TLexer::~TLexer() { EndRead(); }
+
+// ---- Sources -----------------------------------------------------------------
+
+void TLexer::SetEofChunk() {
+  cur_ = kEofChunk;
+  end_ = kEofChunk + 1;
+}
+
+void TLexer::StartFile(const std::string& fileName) {
+  EndRead();
+  SourceKind = skFile;
+  fileName_ = fileName;
+  file_ = std::fopen(platform::MapFileName(fileName).c_str(), "rb");
+  if (!file_) throw platform::EInOutError::CantLoad(fileName);
+  fileBuffer_ = std::make_unique<char[]>(kFileBufferSize);
+  cur_ = end_ = fileBuffer_.get();
+  RawScript = false;
+  NextChar();
+}
+
+void TLexer::StartBuffer(const char* buffer, int32_t size) {
+  EndRead();
+  SourceKind = skBuffer;
+  if (!buffer || size <= 0) {
+    SetEofChunk();
+  } else {
+    cur_ = buffer;
+    end_ = buffer + size;
+  }
+  RawScript = false;
+  NextChar();
+}
+
+void TLexer::StartStrings(const TStringList& strings) {
+  EndRead();
+  SourceKind = skStrings;
+  strings_ = &strings;
+  nextLineIndex_ = 0;
+  chunkText_.clear();
+  cur_ = end_ = chunkText_.data();
+  RawScript = false;
+  NextChar();
+}
+
+void TLexer::StartStream(std::istream& stream) {
+  EndRead();
+  SourceKind = skStream;
+  stream_ = &stream;
+  stream.clear();
+  stream.seekg(0);
+  chunkText_.clear();
+  cur_ = end_ = chunkText_.data();
+  RawScript = false;
+  NextChar();
+}
+
+void TLexer::EndRead() {
+  if (file_) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  fileBuffer_.reset();
+  strings_ = nullptr;
+  stream_ = nullptr;
+  TagAttributes.Clear();
+  SetEofChunk();
+  savedCur_ = savedEnd_ = nullptr;
+  inIncludeHeader_ = false;
+}
+
+int TLexer::Refill() {
+  if (SourceKind == skInclude) {
+    // The included text is used up: go on with the source around it.
+    SourceKind = SavedSourceKind;
+    cur_ = savedCur_;
+    end_ = savedEnd_;
+    if (cur_ < end_) return static_cast<unsigned char>(*cur_++);
+  }
+  switch (SourceKind) {
+    case skFile: {
+      if (!file_) break;
+      std::size_t n = std::fread(fileBuffer_.get(), 1, kFileBufferSize, file_);
+      if (n == 0) {
+        if (std::ferror(file_)) throw platform::EInOutError::CantLoad(fileName_);
+        break;
+      }
+      cur_ = fileBuffer_.get();
+      end_ = cur_ + n;
+      return static_cast<unsigned char>(*cur_++);
+    }
+    case skStrings: {
+      if (!strings_ || nextLineIndex_ >= strings_->size()) break;
+      const std::string& line = (*strings_)[nextLineIndex_++];
+      chunkText_.assign(line, 0, kMaxStringListLine);
+      // A line cut to the full length has no room left for its line end.
+      if (chunkText_.size() < kMaxStringListLine) chunkText_ += kEolChar;
+      cur_ = chunkText_.data();
+      end_ = cur_ + chunkText_.size();
+      return static_cast<unsigned char>(*cur_++);
+    }
+    case skStream: {
+      if (!stream_) break;
+      chunkText_.resize(kStreamChunk);
+      stream_->read(chunkText_.data(), static_cast<std::streamsize>(kStreamChunk));
+      std::size_t n = static_cast<std::size_t>(stream_->gcount());
+      if (stream_->bad()) throw platform::EInOutError("Stream read error");
+      chunkText_.resize(n);
+      if (n < kStreamChunk) chunkText_ += kEofChar;
+      cur_ = chunkText_.data();
+      end_ = cur_ + chunkText_.size();
+      return static_cast<unsigned char>(*cur_++);
+    }
+    default:
+      break;
+  }
+  SetEofChunk();
+  return static_cast<unsigned char>(*cur_++);
+}
+
+// ---- Characters --------------------------------------------------------------
+
+void TLexer::SetChar(int c) {
+  CurChar = static_cast<char>(c);
+  CurUpper = detail::kUpperChar[static_cast<unsigned char>(c)];
+}
+
+void TLexer::ReadFoldedChar(bool inComment) {
+  int c = ReadRawChar();
+  if (c == 13) {
+    if (ReadRawChar() != 10) --cur_;
+  } else if (c == 10) {
+    if (ReadRawChar() != 13) --cur_;
+    c = 13;
+  } else if (c == 9) {
+    c = ' ';
+  }
+  SetChar(c);
+  if (c == kEofChar && inComment) throw platform::EParseError("Open Comment at End of HTML File");
+}
+
+void TLexer::NextCharSlow() {
+  for (;;) {
+    ReadFoldedChar(false);
+    if (CurChar != '<' || RawScript) return;
+    if (ReadRawChar() != '!') {
+      --cur_;  // the "<" is the current character; the one after it is read next
+      return;
+    }
+    // A comment: removed without a trace, so the character after its ">"
+    // comes next (two letters around a comment join into one word).
+    SkipComment();
+  }
+}
+
+void TLexer::SkipComment() {
+  ReadFoldedChar(true);
+  if (CurChar == '-') {
+    ReadFoldedChar(true);
+    if (CurChar == '-') {
+      ReadFoldedChar(true);
+      if (IncludeHandler && CurChar == '#' && SourceKind != skInclude && !inIncludeHeader_)
+        ProcessInclude();
+      else
+        SkipDashComment();
+      return;
+    }
+  }
+  // A declaration ("<!DOCTYPE ...>") or a comment without its dashes: up to
+  // the next ">".
+  while (CurChar != '>') ReadFoldedChar(true);
+}
+
+void TLexer::SkipDashComment() {
+  // Only "--", optional blanks and ">" end it; "--" before other text does not.
+  for (;;) {
+    while (CurChar != '-') ReadFoldedChar(true);
+    ReadFoldedChar(true);
+    if (CurChar == '-') {
+      while (CurChar == '-') ReadFoldedChar(true);
+      while (CurChar == ' ' || CurChar == kEolChar) ReadFoldedChar(true);
+      if (CurChar == '>') return;
+    }
+  }
+}
+
+void TLexer::ProcessInclude() {
+  // 1. The command, as written.
+  std::string command;
+  ReadFoldedChar(true);
+  while (IsLetter(CurUpper)) {
+    if (command.size() < kMaxIncludeCommand) command += CurChar;
+    ReadFoldedChar(true);
+  }
+  // 2. The parameters, one line NAME="value" each. An include comment inside
+  //    them is skipped like any comment, so hostile nesting cannot recurse.
+  auto params = std::make_unique<TStringList>();
+  inIncludeHeader_ = true;
+  {
+    THtmlSymbol sy;
+    std::string name, text;
+    int32_t value;
+    while (ReadAttribute(sy, name, value, text))
+      if (params->size() < static_cast<std::size_t>(kMaxTagAttributes))
+        params->push_back(name + "=\"" + text + "\"");
+  }
+  inIncludeHeader_ = false;
+  // 3.
+  SkipDashComment();
+  // 4. The handler owns the parameters from here on.
+  const char* buffer = nullptr;
+  int32_t size = 0;
+  IncludeHandler(EventSender, command, std::move(params), buffer, size);
+  // 5. The answer is read in place of the comment, one level deep.
+  if (size > 0 && buffer) {
+    SavedSourceKind = SourceKind;
+    SourceKind = skInclude;
+    savedCur_ = cur_;
+    savedEnd_ = end_;
+    cur_ = buffer;
+    end_ = buffer + size;
+  }
+}
+
+// ---- Symbols -----------------------------------------------------------------
+
+void TLexer::NextSymbol() {
+  TokenText.clear();
+  if (CurChar == kEofChar) {
+    CurSymbol = syEof;
+  } else if (CurChar == '<') {
+    ReadTag();
+  } else if (CurChar == '&') {
+    CurSymbol = syText;
+    TokenText = ReadEntity();
+  } else if (kTextChar[static_cast<unsigned char>(CurChar)]) {
+    ReadText();
+  } else {
+    CurSymbol = syOtherChar;
+    TokenText.assign(1, CurChar);
+    NextChar();
+  }
+  if (AtParagraphStart) {
+    switch (CurSymbol) {
+      case syBr: case syHeading: case syHr: case syImg: case syText:
+      case syTable: case syInput: case syTextArea: case sySelect:
+        AtParagraphStart = false;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TLexer::ReadTag() {
+  // 1.
+  NextChar();
+  bool endTag = false;
+  if (CurChar == '/') {
+    endTag = true;
+    NextChar();
+  } else if (!IsLetter(CurUpper)) {
+    // "<" before a blank or a digit is text; the character after it is left.
+    CurSymbol = syText;
+    TokenText = "<";
+    return;
+  }
+  // 2. + 3.
+  char name[kMaxTagName];
+  std::size_t len = 0;
+  while (IsLetter(CurUpper)) {
+    if (len < kMaxTagName) name[len++] = CurUpper;
+    NextChar();
+  }
+  CurSymbol = LookupTag(std::string_view(name, len), endTag);
+  // 4.
+  SkipBlanks();
+  HeadingLevel = 0;
+  if ((CurSymbol == syHeading || CurSymbol == syHeadingEnd) && CurChar >= '1' && CurChar <= '6') {
+    HeadingLevel = CurChar - '0';
+    NextChar();
+  }
+  // 5. + 6. Other tags' attributes are read and dropped.
+  bool collect = IsCollectingTag(CurSymbol);
+  if (collect) TagAttributes.Clear();
+  THtmlSymbol sy;
+  std::string attrName, text;
+  int32_t value;
+  while (ReadAttribute(sy, attrName, value, text))
+    if (collect && TagAttributes.Count() < kMaxTagAttributes)
+      TagAttributes.Add(std::make_unique<TAttribute>(sy, value, std::move(text)));
+  // 7.
+  while (CurChar != '>' && CurChar != kEofChar) NextChar();
+  NextChar();
+}
+
+bool TLexer::ReadAttribute(THtmlSymbol& sy, std::string& name, int32_t& value, std::string& text) {
+  // 1.
+  SkipBlanks();
+  name.clear();
+  while (IsLetter(CurUpper)) {
+    if (name.size() < kMaxAttrName) name += CurUpper;
+    NextChar();
+  }
+  if (name.empty()) return false;
+  // 2.
+  sy = LookupAttribute(name);
+  SkipBlanks();
+  text.clear();
+  value = sy == syBorder ? 1 : 0;  // BORDER alone means a border of 1
+  if (CurChar != '=') return true;
+  // 3.
+  NextChar();
+  SkipBlanks();
+  if (CurChar == '"' || CurChar == '\'') {
+    const char quote = CurChar;
+    NextChar();
+    while (CurChar != quote && CurChar != kEofChar) {
+      if (CurChar == kEolChar) {
+        NextChar();  // line ends inside quotes are dropped
+      } else if (CurChar == '&') {
+        std::string e = ReadEntity();
+        text.append(e, 0, kMaxAttrValue - std::min(text.size(), kMaxAttrValue));
+      } else {
+        if (text.size() < kMaxAttrValue) text += CurChar;
+        NextChar();
+      }
+    }
+    if (CurChar == quote) NextChar();
+    text = TrimBlanks(text);
+    // "50%" is the number 50.
+    std::size_t pc = text.find('%');
+    if (pc != std::string::npos && pc + 1 == text.size())
+      value = IntegerOrZero(text.substr(0, pc));
+    else
+      value = IntegerOrZero(text);
+  } else if (CurChar == '+' || CurChar == '-' || IsDigit(CurChar)) {
+    if (CurChar == '+' || CurChar == '-') {
+      text += CurChar;
+      NextChar();
+    }
+    while (CurChar != ' ' && CurChar != kEolChar && CurChar != kEofChar && CurChar != '%' &&
+           CurChar != '>') {
+      if (text.size() < kMaxAttrValue) text += CurUpper;
+      NextChar();
+    }
+    SkipBlanks();
+    value = IntegerOrZero(text);
+    if (CurChar == '%') {
+      if (text.size() < kMaxAttrValue) text += '%';
+      NextChar();
+    }
+  } else {
+    while (CurChar != ' ' && CurChar != kEolChar && CurChar != kEofChar && CurChar != '>') {
+      if (text.size() < kMaxAttrValue) text += CurChar;
+      NextChar();
+    }
+    value = 0;
+  }
+  return true;
+}
+
+std::string TLexer::ReadEntity() {
+  // 1. Past the "&".
+  NextChar();
+  std::string digits;
+  if (CurChar == '#') {
+    // 2. "&#n;": four digits are too many for a character and stay as written.
+    NextChar();
+    while (IsDigit(CurChar)) {
+      digits += CurChar;
+      NextChar();
+      if (digits.size() == 4) return "&#" + digits;
+    }
+    bool semicolon = CurChar == ';';
+    if (semicolon) NextChar();
+    if (!digits.empty()) {
+      int n = std::stoi(digits);
+      if (n == 9) return " ";
+      if (n == 10 || (n >= 32 && n <= 255)) return std::string(1, static_cast<char>(n));
+    }
+    return "&#" + digits + (semicolon ? ";" : "");
+  }
+  // 3. "&name;": seven characters are too many for a name.
+  std::string name;
+  while (IsDigit(CurChar) || IsLetter(CurUpper)) {
+    name += CurChar;
+    NextChar();
+    if (name.size() == 7) return "&" + name;
+  }
+  bool semicolon = CurChar == ';';
+  if (semicolon) NextChar();
+  char ch;
+  if (LookupEntity(name, ch)) return std::string(1, ch);
+  return "&" + name + (semicolon ? ";" : "");
+}
+
+void TLexer::ReadText() {
+  char buf[kMaxTextRun];
+  std::size_t n = 0;
+  const bool* plain = KeepSpaces ? kPlainRunKeep.data() : kPlainRun.data();
+  while (n < kMaxTextRun && kTextChar[static_cast<unsigned char>(CurChar)]) {
+    if (!KeepSpaces && (CurChar == ' ' || CurChar == kEolChar)) {
+      buf[n++] = ' ';  // a run of blanks becomes one space
+      SkipBlanks();
+      continue;
+    }
+    buf[n++] = CurChar;
+    // Ordinary bytes go straight from the source: NextChar would pass them
+    // through unchanged.
+    while (n < kMaxTextRun && cur_ < end_ && plain[static_cast<unsigned char>(*cur_)]) buf[n++] = *cur_++;
+    NextChar();
+  }
+  if (n > 0) {
+    CurSymbol = syText;
+    TokenText.assign(buf, n);
+  }
+}
+
+void TLexer::NextTextAreaSymbol() {
+  TokenText.clear();
+  if (CurChar == kEofChar) {
+    CurSymbol = syEof;
+  } else if (CurChar == kEolChar) {
+    CurSymbol = syEol;
+    NextChar();
+  } else if (CurChar == '<') {
+    TokenText = "<";
+    NextChar();
+    // The word stops at the end of input too, and at the token's length, so
+    // that nothing of a long word is lost.
+    while (CurChar != ' ' && CurChar != kEolChar && CurChar != '>' && CurChar != kEofChar &&
+           TokenText.size() < kMaxTokenText) {
+      TokenText += CurChar;
+      NextChar();
+    }
+    CurSymbol = EqualsIgnoringCase(TokenText, "</textarea") ? syTextAreaEnd : syUnknownTag;
+  } else if (CurChar == '&') {
+    CurSymbol = syText;
+    TokenText = ReadEntity();
+  } else {
+    auto inRun = [](char c) {
+      unsigned char u = static_cast<unsigned char>(c);
+      return u >= 32 && c != '&' && c != '<';
+    };
+    while (TokenText.size() < kMaxTextRun && inRun(CurChar)) {
+      TokenText += CurChar;
+      NextChar();
+    }
+    if (!TokenText.empty()) {
+      CurSymbol = syText;
+    } else {
+      CurSymbol = syOtherChar;
+      TokenText.assign(1, CurChar);
+      NextChar();
+    }
+  }
+}
+
+void TLexer::NextScriptSymbol() {
+  TokenText.clear();
+  if (CurChar == kEofChar) {
+    CurSymbol = syEof;
+  } else if (CurChar == kEolChar) {
+    CurSymbol = syEol;
+    NextChar();
+  } else if (CurChar == '<') {
+    TokenText = "<";
+    NextChar();
+    CurSymbol = syUnknownTag;
+    for (int k = 0; k < 7 && (CurChar == '/' || IsLetter(CurUpper)); ++k) {
+      TokenText += CurChar;
+      NextChar();
+    }
+    if (CurChar == '>') {
+      TokenText += '>';
+      NextChar();
+    }
+    if (EqualsIgnoringCase(TokenText, "</script>")) CurSymbol = syScriptEnd;
+  } else {
+    CurSymbol = syText;
+    while (TokenText.size() < kMaxTextRun && CurChar != kEolChar && CurChar != kEofChar &&
+           CurChar != '<') {
+      TokenText += CurChar;
+      NextChar();
+    }
+  }
+}
+
+}  // namespace HtmlReader

@@ -1,0 +1,190 @@
+#pragma once
+// The lexer: the first stage of the HTML reader. It reads characters from a
+// file, a memory buffer, a string list or a stream, folds line ends, removes
+// comments, answers include comments through the host's handler, and cuts the
+// text into symbols: tags with their attributes, text runs, entities and
+// single characters.
+//
+// One TLexer holds the state of one read. A document builder drives it:
+//   TLexer lx;  lx.IncludeHandler = ...;  lx.EventSender = viewer;
+//   lx.StartFile(name);     // sets up the source and reads the first character
+//   lx.NextSymbol();        // then: while (lx.CurSymbol != syEof) { ...; lx.NextSymbol(); }
+//   lx.EndRead();           // or let the object die; also after an exception
+// The builder inspects CurSymbol, TokenText, HeadingLevel and TagAttributes,
+// reads preformatted text character by character through NextChar / CurChar,
+// and sets KeepSpaces, RawScript and AtParagraphStart.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HTMLUn2/Lists.h"
+#include "HTMLUn2/Symbols.h"
+
+class QObject;
+
+namespace HtmlReader {
+
+using HTMLUn2::THtmlSymbol;
+
+// Where the next raw character comes from.
+enum TSourceKind : uint8_t { skFile = 0, skBuffer = 1, skStrings = 2, skStream = 3, skInclude = 4 };
+
+// A list of lines (the string-list source, the parameters of an include).
+using TStringList = std::vector<std::string>;
+
+// The host's answer to an include comment. The handler owns Params. It may
+// set Buffer and BuffSize (preset to 0) to a text that is read in place of
+// the comment; that text must stay valid until the read ends.
+using TIncludeType = std::function<void(QObject* Sender, const std::string& Command,
+                                        std::unique_ptr<TStringList> Params, const char*& Buffer,
+                                        int32_t& BuffSize)>;
+
+// The cut-off limits. Over-long names and values are cut, never rejected.
+constexpr std::size_t kMaxTagName = 150;        // letters of a tag name
+constexpr std::size_t kMaxAttrName = 255;       // letters of an attribute name
+constexpr std::size_t kMaxAttrValue = 255;      // characters of an attribute value
+constexpr std::size_t kMaxTokenText = 150;      // characters of TokenText
+constexpr std::size_t kMaxTextRun = 100;        // characters of one text-run symbol
+constexpr std::size_t kMaxIncludeCommand = 255; // letters of an include command
+constexpr std::size_t kMaxStringListLine = 255; // characters kept of a string-list line
+constexpr std::size_t kFileBufferSize = 2000;   // the file source's buffer
+constexpr std::size_t kStreamChunk = 250;       // bytes read from a stream at a time
+// Attributes kept per tag (and parameters per include). Further ones are read
+// and dropped, so that a tag with millions of attributes cannot exhaust memory.
+constexpr int kMaxTagAttributes = 16380;
+
+// Character 26 (Ctrl-Z) stands for the end of input; every source returns it
+// at its end and keeps returning it.
+constexpr char kEofChar = 26;
+// Every line end (CR, LF, CR LF, LF CR) is folded into one character 13.
+constexpr char kEolChar = 13;
+
+// True for the tags whose attributes are collected into TagAttributes.
+bool IsCollectingTag(THtmlSymbol sy);
+
+class TLexer {
+ public:
+  TLexer();
+  ~TLexer();
+  TLexer(const TLexer&) = delete;
+  TLexer& operator=(const TLexer&) = delete;
+
+  // ---- Starting and ending a read --------------------------------------------
+  // Each sets up its source, forgets any character read ahead, clears
+  // RawScript and reads the first character (NextChar). HTML callers then call
+  // NextSymbol once before their first dispatch.
+
+  // Opens the file (through the platform's file-name mapping) with a
+  // kFileBufferSize buffer. platform::EInOutError with the name when it
+  // cannot be opened; also when it cannot be read later.
+  void StartFile(const std::string& fileName);
+  // The bytes [buffer, buffer + size); the caller keeps them valid.
+  void StartBuffer(const char* buffer, int32_t size);
+  // Every line followed by a line end; lines are cut to kMaxStringListLine
+  // characters, and a line of that length gets no line end.
+  void StartStrings(const TStringList& strings);
+  // The stream from its start, in chunks of kStreamChunk bytes.
+  void StartStream(std::istream& stream);
+  // Closes the file and frees its buffer, and empties TagAttributes. Called by
+  // the destructor as well, so a failed read cleans up too.
+  void EndRead();
+
+  // ---- Reading ---------------------------------------------------------------
+  // Advances CurChar and CurUpper by one character of the document, with
+  // comments removed and include comments replaced by the host's text.
+  inline void NextChar();
+  // NextChar while CurChar is a space or a line end (tabs are spaces by now).
+  void SkipBlanks() {
+    while (CurChar == ' ' || CurChar == kEolChar) NextChar();
+  }
+  // Reads the next symbol into CurSymbol, TokenText, HeadingLevel and
+  // TagAttributes.
+  void NextSymbol();
+  // The reader inside TEXTAREA content: line ends, text, entities, and "<..."
+  // words that are either the end tag or literal text.
+  void NextTextAreaSymbol();
+  // The reader inside SCRIPT content (with RawScript set): line ends, text
+  // taken as written, and "<..." words that are either the end tag or text.
+  void NextScriptSymbol();
+
+  // ---- State the builder reads -----------------------------------------------
+  TSourceKind SourceKind = skBuffer;
+  TSourceKind SavedSourceKind = skBuffer;  // the kind to return to after an include
+  char CurChar = kEofChar;
+  char CurUpper = kEofChar;  // CurChar with a to z upper-cased, nothing else
+  THtmlSymbol CurSymbol = HTMLUn2::syEof;
+  std::string TokenText;  // at most kMaxTokenText characters
+  int HeadingLevel = 0;   // 0 to 6
+  // The attributes of the last tag of the collecting set; other tags leave
+  // the previous tag's attributes in place.
+  HTMLUn2::TAttributeList TagAttributes;
+
+  // ---- Flags and handlers the builder sets -----------------------------------
+  bool KeepSpaces = false;  // text runs keep spaces and line ends (PRE, plain text)
+  bool RawScript = false;   // comment removal is off (SCRIPT content)
+  // The builder's paragraph mark: NextSymbol clears it when visible content
+  // (text, BR, a heading, HR, IMG, TABLE, INPUT, TEXTAREA, SELECT) arrives.
+  bool AtParagraphStart = false;
+  TIncludeType IncludeHandler;     // empty: include comments are plain comments
+  QObject* EventSender = nullptr;  // the Sender passed to the host's handlers (not owned)
+
+ private:
+  // The raw characters come from the chunk [cur_, end_). Every character read
+  // stands at cur_[-1], so giving one back is --cur_.
+  const char* cur_ = nullptr;
+  const char* end_ = nullptr;
+
+  int ReadRawChar() { return cur_ < end_ ? static_cast<unsigned char>(*cur_++) : Refill(); }
+  int Refill();
+  void SetEofChunk();
+  void ReadFoldedChar(bool inComment);
+  void NextCharSlow();
+  void SetChar(int c);
+  void SkipComment();
+  void SkipDashComment();
+  void ProcessInclude();
+  void ReadTag();
+  bool ReadAttribute(THtmlSymbol& sy, std::string& name, int32_t& value, std::string& text);
+  std::string ReadEntity();
+  void ReadText();
+
+  // Sources.
+  std::FILE* file_ = nullptr;
+  std::string fileName_;
+  std::unique_ptr<char[]> fileBuffer_;
+  const TStringList* strings_ = nullptr;
+  std::size_t nextLineIndex_ = 0;
+  std::istream* stream_ = nullptr;
+  std::string chunkText_;  // the current line or block of a string-list or stream source
+  const char* savedCur_ = nullptr;  // the outer source's chunk during an include
+  const char* savedEnd_ = nullptr;
+  bool inIncludeHeader_ = false;  // reading an include comment's parameters
+};
+
+// ---- Inline fast path ------------------------------------------------------
+
+namespace detail {
+// Bytes that NextChar can take as they are: no line end or tab to fold and no
+// "<" that might open a comment.
+extern const bool kSimpleChar[256];
+extern const char kUpperChar[256];
+}  // namespace detail
+
+inline void TLexer::NextChar() {
+  if (cur_ < end_) {
+    unsigned char b = static_cast<unsigned char>(*cur_);
+    if (detail::kSimpleChar[b]) {
+      ++cur_;
+      CurChar = static_cast<char>(b);
+      CurUpper = detail::kUpperChar[b];
+      return;
+    }
+  }
+  NextCharSlow();
+}
+
+}  // namespace HtmlReader
