@@ -78,6 +78,8 @@ class TSectionBase {
 
   // The class name shown by the layout dump.
   virtual const char* ClassName() const { return "TSectionBase"; }
+  // Sections that hold cells (tables) add their cells' dumps here (see Dump.h).
+  virtual void DumpChildren(std::string& /*out*/, int /*depth*/) const {}
 
   // Joins a document, then DefaultsChanged.
   void SetParent(TSectionList* list);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "HTMLUn2/Symbols.h"
 #include "Htmlsubs/SectionList.h"
 
 namespace Htmlsubs {
@@ -127,6 +128,15 @@ void TSection::SetLink(bool symbolIsHref, const TSectionList& list, const HTMLUn
   TFontObj* last = Runs.Last();
   last->Link.Clear();
   if (symbolIsHref) last->Link = link;
+}
+
+void TSection::SetLink(HTMLUn2::THtmlSymbol symbol, const TSectionList& list, const HTMLUn2::TUrlTarget& link,
+                       const TMyFont& newFont) {
+  SetLink(symbol == HTMLUn2::syHref, list, link, newFont);
+}
+
+void TSection::SetClear(const HTMLUn2::TAttributeList& attributes) {
+  if (const HTMLUn2::TAttribute* a = attributes.Find(HTMLUn2::syClear)) SetClear(a->Text);
 }
 
 TImageObj* TSection::InsertImage(std::unique_ptr<TImageObj> image, TCell* cell) {

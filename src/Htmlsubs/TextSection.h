@@ -103,8 +103,14 @@ class TSection : public TSectionBase {
   // an image input also gets its image.
   TFormControlObj* InsertControl(HTMLUn2::THtmlSymbol symbol, TSectionList& list,
                                  const HTMLUn2::TAttributeList& attributes, TCell* cell);
+  // SetLink as the builder calls it: the link starts at syHref and ends at
+  // any other symbol (the end of the anchor).
+  void SetLink(HTMLUn2::THtmlSymbol symbol, const TSectionList& list, const HTMLUn2::TUrlTarget& link,
+               const TMyFont& newFont);
   // BR CLEAR with its value: "left" 1, "right" 2, any other value 3.
   void SetClear(const std::string& clearValue);
+  // BR's attributes: only a CLEAR attribute changes ClearKind.
+  void SetClear(const HTMLUn2::TAttributeList& attributes);
   // Called by the cell when the section is added: stores the 0 after the text.
   virtual void FinishText();
 
