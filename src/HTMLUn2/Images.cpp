@@ -199,6 +199,12 @@ std::unique_ptr<TBitmap> ReadImageStream(const platform::TMemoryStream* stream, 
                 convert);
 }
 
+std::unique_ptr<TBitmap> ReadImageStream(QIODevice* device, bool convert) {
+  platform::TMemoryStream stream;
+  if (!device || !stream.LoadFrom(*device, platform::kMaxImageFileBytes)) return nullptr;
+  return ReadImageStream(&stream, convert);
+}
+
 // --------------------------------------------------------------- palettes
 
 QList<QRgb> TPalette::ColorTable() const {
@@ -281,7 +287,7 @@ struct UnitState {
   TBitmap defaultImage;
   TBitmap errorImage;
   TBitmap errorMask;
-  platform::TMemoryStream wait;
+  QBuffer wait;
 };
 
 UnitState& Unit() {
@@ -357,7 +363,6 @@ void StartImageUnit(int screenBitsPerPixel) {
   DrawErrorPictures(s.errorImage, s.errorMask);
   ImageCache().Clear();
   ImageCache().SetCacheLimit(TStringBitmapList::kInitialCacheLimit);
-  s.wait.Clear();
   s.started = true;
 }
 
@@ -369,7 +374,6 @@ void FinishImageUnit() {
   s.defaultImage.Image = QImage();
   s.errorImage.Image = QImage();
   s.errorMask.Image = QImage();
-  s.wait.Clear();
   s.started = false;
 }
 
@@ -380,7 +384,7 @@ void SetLibraryPalette(const TPalette* palette) { Started().library = palette; }
 TBitmap& DefaultImage() { return Started().defaultImage; }
 TBitmap& ErrorImage() { return Started().errorImage; }
 TBitmap& ErrorImageMask() { return Started().errorMask; }
-platform::TMemoryStream& WaitStream() { return Started().wait; }
+QIODevice& WaitStream() { return Started().wait; }
 
 Qt::CursorShape CursorShapeOf(TCursorId id) {
   switch (id) {

@@ -10,6 +10,7 @@
 // Every read is bounded by the limits in platform/Limits.h: a picture that
 // would need more memory or is larger than kMaxImageSide is refused before
 // its pixels are allocated.
+#include <QIODevice>
 #include <QList>
 #include <QRgb>
 #include <Qt>
@@ -46,6 +47,10 @@ std::unique_ptr<TBitmap> ReadImageFile(const std::string& name, bool convert);
 
 // The same for the bytes of a memory stream (null for a missing or empty stream).
 std::unique_ptr<TBitmap> ReadImageStream(const platform::TMemoryStream* stream, bool convert);
+
+// The same for a device holding the picture (a QBuffer, a file), read from its
+// start; devices larger than kMaxImageFileBytes are refused.
+std::unique_ptr<TBitmap> ReadImageStream(QIODevice* device, bool convert);
 
 // Decodes a still GIF (its first frame) from a block of bytes; a null image
 // means it could not. Installing an empty function goes back to Qt's reader.
@@ -118,7 +123,7 @@ TBitmap& ErrorImageMask();
 
 // A stream the application may return from an image request to say the
 // picture comes later; it is never read.
-platform::TMemoryStream& WaitStream();
+QIODevice& WaitStream();
 
 // The viewers' cursors: a pointing hand over links, a text cursor over text.
 enum TCursorId : uint8_t { crHandPoint = 1, crTextBeam = 2 };

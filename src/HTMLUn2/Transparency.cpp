@@ -8,6 +8,7 @@
 
 #include "HTMLUn2/Images.h"
 #include "platform/FileNames.h"
+#include "platform/Limits.h"
 
 namespace HTMLUn2 {
 
@@ -170,6 +171,13 @@ std::unique_ptr<TBitmap> LoadImageStream(platform::TMemoryStream* stream, TTrans
   else if (PngTransparentColor(*stream, color))
     transparency = trPngColor;
   return ReadWithMask([&](bool convert) { return ReadImageStream(stream, convert); }, transparency, color, mask);
+}
+
+std::unique_ptr<TBitmap> LoadImageStream(QIODevice* device, TTransparency& transparency,
+                                         std::unique_ptr<TBitmap>& mask) {
+  platform::TMemoryStream stream;
+  if (!device || !stream.LoadFrom(*device, platform::kMaxImageFileBytes)) return nullptr;
+  return LoadImageStream(&stream, transparency, mask);
 }
 
 void DrawTransparentImage(platform::Canvas& canvas, const QImage& image, const QImage& mask, int x, int y, int w,

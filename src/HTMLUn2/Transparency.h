@@ -50,6 +50,11 @@ std::unique_ptr<TBitmap> LoadImageFile(const std::string& name, TTransparency& t
 std::unique_ptr<TBitmap> LoadImageStream(platform::TMemoryStream* stream, TTransparency& transparency,
                                          std::unique_ptr<TBitmap>& mask);
 
+// The same for a device holding the picture (a QBuffer, a file), read from
+// its start and left there.
+std::unique_ptr<TBitmap> LoadImageStream(QIODevice* device, TTransparency& transparency,
+                                         std::unique_ptr<TBitmap>& mask);
+
 // Draws image stretched into (x, y, w, h), leaving the canvas as it was where
 // the mask is white. The image is not changed. On a monochrome device
 // nothing is drawn.

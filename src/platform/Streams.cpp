@@ -2,6 +2,8 @@
 
 #include "platform/FileNames.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <cstring>
 
@@ -26,6 +28,17 @@ void TMemoryStream::Write(const void* buffer, int64_t count) {
   if (end > data_.size()) data_.resize(end);
   std::memcpy(data_.data() + pos_, buffer, static_cast<std::size_t>(count));
   pos_ += count;
+}
+
+bool TMemoryStream::LoadFrom(QIODevice& device, int64_t limit) {
+  Clear();
+  if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) return false;
+  if (!device.isReadable() || device.isSequential() || device.size() > limit || !device.seek(0)) return false;
+  const QByteArray bytes = device.read(limit + 1);
+  device.seek(0);
+  if (bytes.size() > limit) return false;
+  SetBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return true;
 }
 
 TFileStream::TFileStream(const std::string& name) : file_(QString::fromStdString(MapFileName(name))) {

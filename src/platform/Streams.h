@@ -4,6 +4,8 @@
 // stream opened for reading. Reads past the end are short, never errors.
 #include <QFile>
 
+class QIODevice;
+
 #include <cstdint>
 #include <string>
 
@@ -52,6 +54,10 @@ class TMemoryStream : public TStream {
     pos_ = 0;
   }
   void Write(const void* buffer, int64_t count);
+  // Replaces the bytes with a device's, read from its start (the device is
+  // opened for reading when it is not open, and left at its start). False,
+  // and the stream empty, when it cannot be read or holds more than limit bytes.
+  bool LoadFrom(QIODevice& device, int64_t limit);
   void Clear() { SetBytes({}); }
 
  private:

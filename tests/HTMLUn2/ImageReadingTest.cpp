@@ -148,7 +148,7 @@ TEST(ImageReading, BadInputGivesNone) {
     EXPECT_EQ(LoadImageFile(file, t, mask), nullptr) << what;
     EXPECT_EQ(LoadImageStream(&stream, t, mask), nullptr) << what;
   }
-  EXPECT_EQ(ReadImageStream(nullptr, true), nullptr);
+  EXPECT_EQ(ReadImageStream(static_cast<const platform::TMemoryStream*>(nullptr), true), nullptr);
   EXPECT_EQ(ReadImageFile(dir.Path() + "/missing.png", true), nullptr);
 }
 
@@ -213,7 +213,7 @@ TEST(StartUpPictures, SmallPicturesAndCursors) {
   EXPECT_NE(ErrorImage().Image.pixel(7, 9), DefaultImage().Image.pixel(7, 9));
   EXPECT_EQ(CursorShapeOf(crHandPoint), Qt::PointingHandCursor);
   EXPECT_EQ(CursorShapeOf(crTextBeam), Qt::IBeamCursor);
-  EXPECT_EQ(WaitStream().Size(), 0);
+  EXPECT_EQ(&WaitStream(), &WaitStream()) << "one object the fetch can recognise";
 }
 
 // A small stand-in for the document's fetch: the cache first, else the file,

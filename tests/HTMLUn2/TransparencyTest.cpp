@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -80,7 +81,9 @@ TEST_P(Sniffers, FindTheTransparentColour) {
   TColor color = 0x123456;
   const bool found = c.gif ? GifTransparentColor(stream, color) : PngTransparentColor(stream, color);
   EXPECT_EQ(found, c.found) << c.what;
-  if (c.found) EXPECT_EQ(color, c.color) << c.what;
+  if (c.found) {
+    EXPECT_EQ(color, c.color) << c.what;
+  }
   EXPECT_EQ(stream.Position(), std::min<int64_t>(5, stream.Size())) << "position restored";
   // The file forms agree.
   testsupport::TempDir dir;
@@ -198,7 +201,7 @@ TEST(LoadImage, StreamsAreSniffedByContent) {
   platform::TMemoryStream shortStream(bytes.substr(0, 19));
   t = trNone;
   EXPECT_EQ(LoadImageStream(&shortStream, t, mask), nullptr);
-  EXPECT_EQ(LoadImageStream(nullptr, t, mask), nullptr);
+  EXPECT_EQ(LoadImageStream(static_cast<platform::TMemoryStream*>(nullptr), t, mask), nullptr);
   platform::TMemoryStream empty;
   EXPECT_EQ(LoadImageStream(&empty, t, mask), nullptr);
 }
@@ -284,4 +287,97 @@ TEST(DrawTransparent, AlphaPngOverAColouredBackground) {
   }
   EXPECT_EQ(target.pixel(0, 0), qRgb(255, 200, 0)) << "neither black nor white";
   EXPECT_EQ(target.pixel(3, 1), qRgb(0, 0, 255));
+}
+
+// Draws the kinds of transparent pictures over a striped page, as a document
+// would, and checks the page shows through. With ORLANTA_RENDER_DIR set the
+// result is also saved there as transparency.png for a person to look at.
+TEST(DrawTransparent, RenderedPageShowsThePageThrough) {
+  testsupport::TempDir dir;
+  // A GIF diamond on a magenta (transparent) ground.
+  Gif diamond;
+  diamond.width = diamond.height = 12;
+  diamond.colors = {{0, 0, 160}, {255, 0, 255}, {0, 200, 0}, {255, 255, 255}};
+  diamond.pixels.clear();
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const int d = std::abs(2 * x - 11) + std::abs(2 * y - 11);
+      diamond.pixels.push_back(d > 11 ? 1 : d > 7 ? 0 : d > 3 ? 2 : 3);
+    }
+  // A PNG with a soft-edged alpha disc.
+  QImage disc(32, 32, QImage::Format_ARGB32);
+  disc.fill(Qt::transparent);
+  {
+    QPainter p(&disc);
+    QRadialGradient g(16, 16, 16);
+    g.setColorAt(0, QColor(200, 0, 0, 255));
+    g.setColorAt(0.7, QColor(200, 0, 0, 255));
+    g.setColorAt(1, QColor(200, 0, 0, 0));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(g);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(0, 0, 32, 32);
+  }
+  PalettePng palette;  // green entry 0 is transparent
+  palette.width = 6;
+  palette.height = 6;
+  palette.pixels.clear();
+  for (int i = 0; i < 36; ++i) palette.pixels.push_back((i / 6 + i % 6) % 3);
+
+  QImage page(320, 120, QImage::Format_RGB32);
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      page.setPixel(x, y, ((x + y) / 8) % 2 ? qRgb(255, 210, 60) : qRgb(70, 160, 230));
+  {
+    QPainter p(&page);
+    platform::QtCanvas canvas(p);
+    TTransparency t = trNone;
+    std::unique_ptr<TBitmap> mask;
+    auto gif = LoadImageFile(dir.Write("diamond.gif", GifBytes(diamond)), t, mask);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(t, trGifColor);
+    DrawTransparentImage(canvas, gif->Image, mask->Image, 10, 10, 96, 96);  // 8 times the size
+    t = trNone;
+    auto png = LoadImageFile(dir.Write("palette.png", PngBytes(palette)), t, mask);
+    ASSERT_EQ(t, trPngColor);
+    DrawTransparentImage(canvas, png->Image, mask->Image, 120, 10, 48, 48);
+    t = trNone;
+    auto alpha = LoadImageFile(dir.Write("disc.png", Encoded(disc, "png")), t, mask);
+    ASSERT_EQ(t, trNone);
+    canvas.DrawImage({180, 10, 244, 74}, alpha->Image);
+    DrawTransparentImage(canvas, ErrorImage().Image, ErrorImageMask().Image, 260, 10, 16, 16);
+    canvas.DrawImage({290, 10, 306, 26}, DefaultImage().Image);
+    DrawTransparentImage(canvas, ErrorImage().Image, ErrorImageMask().Image, 260, 40, 48, 48);
+  }
+  const QImage unpainted = [&] {
+    QImage bg = page.copy();
+    for (int y = 0; y < bg.height(); ++y)
+      for (int x = 0; x < bg.width(); ++x)
+        bg.setPixel(x, y, ((x + y) / 8) % 2 ? qRgb(255, 210, 60) : qRgb(70, 160, 230));
+    return bg;
+  }();
+  EXPECT_EQ(page.pixel(12, 12), unpainted.pixel(12, 12)) << "the diamond's corner shows the page";
+  EXPECT_EQ(page.pixel(58, 58), qRgb(255, 255, 255)) << "the diamond's centre is drawn";
+  EXPECT_EQ(page.pixel(124, 14), unpainted.pixel(124, 14)) << "the PNG's green entry shows the page";
+  EXPECT_EQ(page.pixel(182, 12), unpainted.pixel(182, 12)) << "the disc's clear corner shows the page";
+  EXPECT_EQ(page.pixel(212, 42), qRgb(200, 0, 0));
+  EXPECT_EQ(page.pixel(260, 10), unpainted.pixel(260, 10)) << "round the error picture's sheet";
+  if (const QByteArray out = qgetenv("ORLANTA_RENDER_DIR"); !out.isEmpty())
+    page.save(QString::fromLocal8Bit(out) + "/transparency.png");
+}
+
+TEST(LoadImage, FromADevice) {
+  QByteArray bytes = QByteArray::fromStdString(GifBytes(Gif{}));
+  QBuffer buffer(&bytes);  // not opened: the loader opens it
+  TTransparency t = trNone;
+  std::unique_ptr<TBitmap> mask;
+  auto bmp = LoadImageStream(&buffer, t, mask);
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_EQ(t, trGifColor);
+  EXPECT_EQ(buffer.pos(), 0);
+  EXPECT_NE(ReadImageStream(&buffer, true), nullptr);
+  QByteArray little = bytes.left(19);
+  QBuffer shortBuffer(&little);
+  EXPECT_EQ(LoadImageStream(&shortBuffer, t, mask), nullptr);
+  EXPECT_EQ(LoadImageStream(static_cast<QIODevice*>(nullptr), t, mask), nullptr);
 }
