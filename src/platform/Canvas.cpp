@@ -77,7 +77,9 @@ void QtCanvas::TextOut(int x, int y, const char* s, int count) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(s);
   for (int i = 0; i < count; ++i) {
     glyphs.push_back(m.Glyph(bytes[i]));
-    positions.push_back(QPointF(pen_x, top + m.Ascent));
+    // Relative to the run's origin: Qt draws underline and strike-out from
+    // the origin given to drawGlyphRun, not from the first glyph.
+    positions.push_back(QPointF(pen_x - x, 0));
     pen_x += m.Advance(bytes[i]);
   }
   QGlyphRun run;
@@ -87,7 +89,7 @@ void QtCanvas::TextOut(int x, int y, const char* s, int count) {
   run.setUnderline(Font().Style & fsUnderline);
   run.setStrikeOut(Font().Style & fsStrikeOut);
   p_.setPen(ToQColor(Font().Color));
-  p_.drawGlyphRun(QPointF(0, 0), run);
+  p_.drawGlyphRun(QPointF(x, top + m.Ascent), run);
 }
 
 void QtCanvas::TextOutClipped(const Rect& clip, int x, int y, const char* s, int count) {
