@@ -111,10 +111,11 @@ std::unique_ptr<TBitmap> MakeImageMask(const QImage& image, bool colorGiven, TCo
   QImage mask = NewMaskImage(w, h);
   for (int y = 0; y < h; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    uchar* bits = mask.scanLine(y);  // most significant bit first; 1 is white
     for (int x = 0; x < w; ++x)
       // A fully transparent pixel is transparent whatever its colour: readers
       // may blank the colour of a GIF's transparent index.
-      if ((line[x] & 0xFFFFFF) == keyRgb || qAlpha(line[x]) == 0) mask.setPixel(x, y, 1);
+      if ((line[x] & 0xFFFFFF) == keyRgb || qAlpha(line[x]) == 0) bits[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
   }
   return std::make_unique<TBitmap>(std::move(mask));
 }

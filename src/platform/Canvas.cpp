@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace platform {
 
@@ -182,21 +183,69 @@ void QtCanvas::DrawImage(const Rect& dst, const QImage& image) {
   p_.drawImage(QRect(dst.Left, dst.Top, dst.Width(), dst.Height()), image);
 }
 
+namespace {
+
+// The picture with its masked pixels cleared, ready to draw. Repaints draw
+// the same cached pictures again and again, so the last few composites are
+// kept, keyed by the two images' cache keys (a key changes whenever an image
+// is modified, so a kept composite never shows stale pixels). The total is
+// bounded by kCompositeCacheBytes.
+constexpr qsizetype kCompositeCacheBytes = 32 * 1024 * 1024;
+
+struct Composite {
+  qint64 imageKey;
+  qint64 maskKey;
+  QImage image;
+};
+
+QImage Compose(const QImage& image, const QImage& mask) {
+  QImage composed = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage m = mask.convertToFormat(QImage::Format_Mono);
+  const uint8_t white = qGray(m.color(1)) > 127 ? 1 : 0;
+  for (int y = 0; y < composed.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(composed.scanLine(y));
+    const uchar* bits = m.constScanLine(y);
+    for (int x = 0; x < composed.width(); ++x)
+      if (((bits[x >> 3] >> (7 - (x & 7))) & 1) == white) line[x] = 0;
+  }
+  return composed;
+}
+
+const QImage& CachedComposite(const QImage& image, const QImage& mask) {
+  static std::vector<Composite> cache;  // most recently used last
+  const qint64 ik = image.cacheKey();
+  const qint64 mk = mask.cacheKey();
+  for (std::size_t i = 0; i < cache.size(); ++i)
+    if (cache[i].imageKey == ik && cache[i].maskKey == mk) {
+      std::rotate(cache.begin() + static_cast<std::ptrdiff_t>(i), cache.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                  cache.end());
+      return cache.back().image;
+    }
+  QImage composed = Compose(image, mask);
+  qsizetype total = composed.sizeInBytes();
+  for (const Composite& c : cache) total += c.image.sizeInBytes();
+  while (!cache.empty() && total > kCompositeCacheBytes) {
+    total -= cache.front().image.sizeInBytes();
+    cache.erase(cache.begin());
+  }
+  cache.push_back({ik, mk, std::move(composed)});
+  return cache.back().image;
+}
+
+}  // namespace
+
 void QtCanvas::DrawImageMasked(const Rect& dst, const QImage& image, const QImage& mask) {
   if (dst.IsEmpty() || image.isNull()) return;
   if (mask.isNull() || mask.size() != image.size()) {
     DrawImage(dst, image);
     return;
   }
-  QImage composed = image.convertToFormat(QImage::Format_ARGB32);
-  const QImage m = mask.convertToFormat(QImage::Format_Mono);
-  const int white = qGray(m.color(1)) > 127 ? 1 : 0;
-  for (int y = 0; y < composed.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(composed.scanLine(y));
-    for (int x = 0; x < composed.width(); ++x)
-      if (m.pixelIndex(x, y) == white) line[x] = 0;
+  const QRect target(dst.Left, dst.Top, dst.Width(), dst.Height());
+  if (image.sizeInBytes() > kCompositeCacheBytes / 2) {
+    p_.drawImage(target, Compose(image, mask));
+    return;
   }
-  p_.drawImage(QRect(dst.Left, dst.Top, dst.Width(), dst.Height()), composed);
+  p_.drawImage(target, CachedComposite(image, mask));
 }
 
 Rect QtCanvas::ClipRect() const {
