@@ -273,32 +273,48 @@ namespace {
 
 template <int N>
 struct TFirstLetterIndex {
-  // For letter L: the table indices whose name starts with L, in table order.
+  // For letter L: the table indices whose name starts with L, in table order,
+  // with the length of each name.
   std::array<std::array<uint8_t, N>, 26> Entries{};
+  std::array<std::array<uint8_t, N>, 26> Lengths{};
   std::array<uint8_t, 26> Counts{};
 };
 
 template <typename Entry, int N>
-TFirstLetterIndex<N> BuildIndex(const Entry (&table)[N]) {
+constexpr TFirstLetterIndex<N> BuildIndex(const Entry (&table)[N]) {
   TFirstLetterIndex<N> ix;
   for (int i = 0; i < N; ++i) {
     int l = table[i].Name[0] - 'A';
+    uint8_t len = 0;
+    while (table[i].Name[len]) ++len;
+    ix.Lengths[l][ix.Counts[l]] = len;
     ix.Entries[l][ix.Counts[l]++] = static_cast<uint8_t>(i);
   }
   return ix;
 }
 
-const TFirstLetterIndex<kTagCount>& TagIndex() {
-  static const TFirstLetterIndex<kTagCount> ix = BuildIndex(kTagTable);
-  return ix;
-}
-const TFirstLetterIndex<kAttributeCount>& AttributeIndex() {
-  static const TFirstLetterIndex<kAttributeCount> ix = BuildIndex(kAttributeTable);
-  return ix;
+constexpr auto kTagIndex = BuildIndex(kTagTable);
+constexpr auto kAttributeIndex = BuildIndex(kAttributeTable);
+
+// Names are short: a plain loop beats a call to memcmp.
+inline bool SameChars(const char* entry, std::string_view name) {
+  for (std::size_t i = 1; i < name.size(); ++i)  // the first letter chose the bucket
+    if (entry[i] != name[i]) return false;
+  return true;
 }
 
-// The whole name must match: a name with a NUL inside must not stop the
-// comparison early and then read past a shorter table entry.
+// The index position of a name, or -1. The whole name must match (lengths
+// first), so a name with a NUL inside cannot stop the comparison early and
+// read past a shorter table entry.
+template <typename Entry, int N>
+int FindInIndex(const TFirstLetterIndex<N>& ix, const Entry (&table)[N], std::string_view name) {
+  if (name.empty() || name[0] < 'A' || name[0] > 'Z') return -1;
+  int l = name[0] - 'A';
+  for (int k = 0; k < ix.Counts[l]; ++k)
+    if (ix.Lengths[l][k] == name.size() && SameChars(table[ix.Entries[l][k]].Name, name)) return ix.Entries[l][k];
+  return -1;
+}
+
 inline bool SameName(std::string_view name, const char* entry) {
   return name == std::string_view(entry);
 }
@@ -306,28 +322,15 @@ inline bool SameName(std::string_view name, const char* entry) {
 }  // namespace
 
 THtmlSymbol LookupTag(std::string_view name, bool endTag) {
-  if (name.empty() || name[0] < 'A' || name[0] > 'Z') return syUnknownTag;
-  const auto& ix = TagIndex();
-  int l = name[0] - 'A';
-  for (int k = 0; k < ix.Counts[l]; ++k) {
-    int i = ix.Entries[l][k];
-    if (SameName(name, kTagTable[i].Name)) {
-      if (!endTag) return kTagTable[i].Start;
-      return i < kTagsWithEnd ? kTagTable[i].End : syUnknownTag;
-    }
-  }
-  return syUnknownTag;
+  int i = FindInIndex(kTagIndex, kTagTable, name);
+  if (i < 0) return syUnknownTag;
+  if (!endTag) return kTagTable[i].Start;
+  return i < kTagsWithEnd ? kTagTable[i].End : syUnknownTag;
 }
 
 THtmlSymbol LookupAttribute(std::string_view name) {
-  if (name.empty() || name[0] < 'A' || name[0] > 'Z') return syUnknownAttr;
-  const auto& ix = AttributeIndex();
-  int l = name[0] - 'A';
-  for (int k = 0; k < ix.Counts[l]; ++k) {
-    int i = ix.Entries[l][k];
-    if (SameName(name, kAttributeTable[i].Name)) return kAttributeTable[i].Symbol;
-  }
-  return syUnknownAttr;
+  int i = FindInIndex(kAttributeIndex, kAttributeTable, name);
+  return i < 0 ? syUnknownAttr : kAttributeTable[i].Symbol;
 }
 
 bool LookupEntity(std::string_view name, char& ch) {

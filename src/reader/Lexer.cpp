@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "HTMLUn2/Helpers.h"
 #include "platform/Errors.h"
@@ -75,9 +76,10 @@ const char kEofChunk[1] = {kEofChar};
 
 inline bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsLetterChar(char c) { return IsLetter(detail::kUpperChar[static_cast<unsigned char>(c)]); }
 
 // The run time's integer conversion: optional sign, decimal digits, 32 bits.
-bool ConvertInteger(const std::string& s, int32_t& out) {
+bool ConvertInteger(std::string_view s, int32_t& out) {
   std::size_t i = 0;
   bool neg = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
@@ -94,7 +96,7 @@ bool ConvertInteger(const std::string& s, int32_t& out) {
   return true;
 }
 
-int32_t IntegerOrZero(const std::string& s) {
+int32_t IntegerOrZero(std::string_view s) {
   int32_t v = 0;
   return ConvertInteger(s, v) ? v : 0;
 }
@@ -253,6 +255,23 @@ void TLexer::SetChar(int c) {
   CurUpper = detail::kUpperChar[static_cast<unsigned char>(c)];
 }
 
+template <typename Keep, typename Take>
+void TLexer::TakeWhile(Keep keep, Take take) {
+  while (keep(CurChar)) {
+    const char c = CurChar;
+    take(&c, &c + 1);
+    // What NextChar would pass through unchanged is taken as one span. Local
+    // copies of the chunk pointers: take() writes memory that could alias them.
+    const char* p = cur_;
+    const char* q = p;
+    const char* e = end_;
+    while (q < e && detail::kSimpleChar[static_cast<unsigned char>(*q)] && keep(*q)) ++q;
+    if (q != p) take(p, q);
+    cur_ = q;
+    NextChar();
+  }
+}
+
 void TLexer::ReadFoldedChar(bool inComment) {
   int c = ReadRawChar();
   if (c == 13) {
@@ -326,11 +345,11 @@ void TLexer::ProcessInclude() {
   inIncludeHeader_ = true;
   {
     THtmlSymbol sy;
-    std::string name, text;
+    TShortText name, text;
     int32_t value;
     while (ReadAttribute(sy, name, value, text))
       if (params->size() < static_cast<std::size_t>(kMaxTagAttributes))
-        params->push_back(name + "=\"" + text + "\"");
+        params->push_back(std::string(name.View()) + "=\"" + std::string(text.View()) + "\"");
   }
   inIncludeHeader_ = false;
   // 3.
@@ -380,7 +399,55 @@ void TLexer::NextSymbol() {
   }
 }
 
+void TLexer::ClearAttributes() {
+  while (!TagAttributes.Empty()) spareAttributes_.push_back(TagAttributes.Extract(TagAttributes.Count() - 1));
+}
+
+void TLexer::AddAttribute(THtmlSymbol sy, int32_t value, std::string_view text) {
+  if (spareAttributes_.empty()) {
+    TagAttributes.Add(std::make_unique<TAttribute>(sy, value, std::string(text)));
+    return;
+  }
+  std::unique_ptr<TAttribute> a = std::move(spareAttributes_.back());
+  spareAttributes_.pop_back();
+  a->Which = sy;
+  a->Value = value;
+  a->Text.assign(text);
+  TagAttributes.Add(std::move(a));
+}
+
+bool TLexer::ReadPlainTag() {
+  // "<NAME>", "</NAME>" or "<Hn>" standing whole in the chunk: the general
+  // reader below would do exactly this, one character at a time.
+  const char* p = cur_;
+  const char* e = end_;
+  bool endTag = false;
+  if (p < e && *p == '/') {
+    endTag = true;
+    ++p;
+  }
+  char name[16];
+  std::size_t len = 0;
+  while (p < e && len < sizeof name && IsLetterChar(*p)) name[len++] = detail::kUpperChar[static_cast<unsigned char>(*p++)];
+  if (len == 0 || len == sizeof name || p >= e) return false;
+  THtmlSymbol sy = LookupTag(std::string_view(name, len), endTag);
+  int level = 0;
+  if (*p >= '1' && *p <= '6') {
+    if (sy != syHeading && sy != syHeadingEnd) return false;
+    level = *p++ - '0';
+    if (p >= e) return false;
+  }
+  if (*p != '>') return false;
+  CurSymbol = sy;
+  HeadingLevel = level;
+  if (IsCollectingTag(sy)) ClearAttributes();
+  cur_ = p + 1;
+  NextChar();
+  return true;
+}
+
 void TLexer::ReadTag() {
+  if (ReadPlainTag()) return;
   // 1.
   NextChar();
   bool endTag = false;
@@ -396,10 +463,9 @@ void TLexer::ReadTag() {
   // 2. + 3.
   char name[kMaxTagName];
   std::size_t len = 0;
-  while (IsLetter(CurUpper)) {
-    if (len < kMaxTagName) name[len++] = CurUpper;
-    NextChar();
-  }
+  TakeWhile(IsLetterChar, [&](const char* p, const char* q) {
+    for (; p < q && len < kMaxTagName; ++p) name[len++] = detail::kUpperChar[static_cast<unsigned char>(*p)];
+  });
   CurSymbol = LookupTag(std::string_view(name, len), endTag);
   // 4.
   SkipBlanks();
@@ -410,36 +476,37 @@ void TLexer::ReadTag() {
   }
   // 5. + 6. Other tags' attributes are read and dropped.
   bool collect = IsCollectingTag(CurSymbol);
-  if (collect) TagAttributes.Clear();
+  if (collect) ClearAttributes();
   THtmlSymbol sy;
-  std::string attrName, text;
   int32_t value;
-  while (ReadAttribute(sy, attrName, value, text))
-    if (collect && TagAttributes.Count() < kMaxTagAttributes)
-      TagAttributes.Add(std::make_unique<TAttribute>(sy, value, std::move(text)));
+  while (ReadAttribute(sy, attrName_, value, attrText_))
+    if (collect && TagAttributes.Count() < kMaxTagAttributes) AddAttribute(sy, value, attrText_.View());
   // 7.
-  while (CurChar != '>' && CurChar != kEofChar) NextChar();
+  TakeWhile([](char c) { return c != '>' && c != kEofChar; }, [](const char*, const char*) {});
   NextChar();
 }
 
-bool TLexer::ReadAttribute(THtmlSymbol& sy, std::string& name, int32_t& value, std::string& text) {
+bool TLexer::ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text) {
   // 1.
   SkipBlanks();
-  name.clear();
-  while (IsLetter(CurUpper)) {
-    if (name.size() < kMaxAttrName) name += CurUpper;
-    NextChar();
-  }
-  if (name.empty()) return false;
+  name.Clear();
+  auto appendUpper = [](TShortText& t) {
+    return [&t](const char* p, const char* q) {
+      for (; p < q && t.Size < sizeof t.Data; ++p) t.Data[t.Size++] = detail::kUpperChar[static_cast<unsigned char>(*p)];
+    };
+  };
+  TakeWhile(IsLetterChar, appendUpper(name));
+  if (name.Empty()) return false;
   // 2.
-  sy = LookupAttribute(name);
+  sy = LookupAttribute(name.View());
   SkipBlanks();
-  text.clear();
+  text.Clear();
   value = sy == syBorder ? 1 : 0;  // BORDER alone means a border of 1
   if (CurChar != '=') return true;
   // 3.
   NextChar();
   SkipBlanks();
+  auto append = [&text](const char* p, const char* q) { text.Append(p, q); };
   if (CurChar == '"' || CurChar == '\'') {
     const char quote = CurChar;
     NextChar();
@@ -448,41 +515,37 @@ bool TLexer::ReadAttribute(THtmlSymbol& sy, std::string& name, int32_t& value, s
         NextChar();  // line ends inside quotes are dropped
       } else if (CurChar == '&') {
         std::string e = ReadEntity();
-        text.append(e, 0, kMaxAttrValue - std::min(text.size(), kMaxAttrValue));
+        text.Append(e.data(), e.data() + e.size());
       } else {
-        if (text.size() < kMaxAttrValue) text += CurChar;
-        NextChar();
+        TakeWhile([quote](char c) { return c != quote && c != kEofChar && c != kEolChar && c != '&'; }, append);
       }
     }
     if (CurChar == quote) NextChar();
-    text = TrimBlanks(text);
+    // TrimBlanks in place.
+    std::size_t b = 0, e = text.Size;
+    while (e > 0 && static_cast<unsigned char>(text.Data[e - 1]) <= 32) --e;
+    while (b < e && static_cast<unsigned char>(text.Data[b]) <= 32) ++b;
+    if (b > 0) std::memmove(text.Data, text.Data + b, e - b);
+    text.Size = e - b;
     // "50%" is the number 50.
-    std::size_t pc = text.find('%');
-    if (pc != std::string::npos && pc + 1 == text.size())
-      value = IntegerOrZero(text.substr(0, pc));
-    else
-      value = IntegerOrZero(text);
+    std::string_view v = text.View();
+    std::size_t pc = v.find('%');
+    value = IntegerOrZero(pc != std::string_view::npos && pc + 1 == v.size() ? v.substr(0, pc) : v);
   } else if (CurChar == '+' || CurChar == '-' || IsDigit(CurChar)) {
     if (CurChar == '+' || CurChar == '-') {
-      text += CurChar;
+      text.Append(CurChar);
       NextChar();
     }
-    while (CurChar != ' ' && CurChar != kEolChar && CurChar != kEofChar && CurChar != '%' &&
-           CurChar != '>') {
-      if (text.size() < kMaxAttrValue) text += CurUpper;
-      NextChar();
-    }
+    TakeWhile([](char c) { return c != ' ' && c != kEolChar && c != kEofChar && c != '%' && c != '>'; },
+              appendUpper(text));
     SkipBlanks();
-    value = IntegerOrZero(text);
+    value = IntegerOrZero(text.View());
     if (CurChar == '%') {
-      if (text.size() < kMaxAttrValue) text += '%';
+      text.Append('%');
       NextChar();
     }
   } else {
-    while (CurChar != ' ' && CurChar != kEolChar && CurChar != kEofChar && CurChar != '>') {
-      if (text.size() < kMaxAttrValue) text += CurChar;
-      NextChar();
-    }
+    TakeWhile([](char c) { return c != ' ' && c != kEolChar && c != kEofChar && c != '>'; }, append);
     value = 0;
   }
   return true;
@@ -536,7 +599,21 @@ void TLexer::ReadText() {
     buf[n++] = CurChar;
     // Ordinary bytes go straight from the source: NextChar would pass them
     // through unchanged.
-    while (n < kMaxTextRun && cur_ < end_ && plain[static_cast<unsigned char>(*cur_)]) buf[n++] = *cur_++;
+    const char* p = cur_;
+    const char* e = std::min(end_, p + (kMaxTextRun - n));
+    const char* q = p;
+    for (;;) {
+      if (q < e && plain[static_cast<unsigned char>(*q)]) {
+        ++q;
+      } else if (!KeepSpaces && q + 1 < e && *q == ' ' && plain[static_cast<unsigned char>(q[1])]) {
+        q += 2;  // a single space between words needs no folding
+      } else {
+        break;
+      }
+    }
+    std::memcpy(buf + n, p, static_cast<std::size_t>(q - p));
+    n += static_cast<std::size_t>(q - p);
+    cur_ = q;
     NextChar();
   }
   if (n > 0) {

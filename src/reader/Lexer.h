@@ -19,6 +19,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "HTMLUn2/Lists.h"
@@ -65,6 +66,22 @@ constexpr char kEolChar = 13;
 
 // True for the tags whose attributes are collected into TagAttributes.
 bool IsCollectingTag(THtmlSymbol sy);
+
+// A name or value being read: at most 255 characters in place, no allocation.
+struct TShortText {
+  char Data[HTMLUn2::kMaxShortString];
+  std::size_t Size = 0;
+  void Clear() { Size = 0; }
+  bool Empty() const { return Size == 0; }
+  void Append(char c) {
+    if (Size < sizeof Data) Data[Size++] = c;
+  }
+  // Appends what fits of [p, q).
+  void Append(const char* p, const char* q) {
+    for (; p < q && Size < sizeof Data; ++p) Data[Size++] = *p;
+  }
+  std::string_view View() const { return {Data, Size}; }
+};
 
 class TLexer {
  public:
@@ -148,9 +165,16 @@ class TLexer {
   void SkipDashComment();
   void ProcessInclude();
   void ReadTag();
-  bool ReadAttribute(THtmlSymbol& sy, std::string& name, int32_t& value, std::string& text);
+  bool ReadPlainTag();
+  bool ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text);
   std::string ReadEntity();
   void ReadText();
+  // NextChar while keep(CurChar), handing what was read to take(first, last)
+  // in spans; ordinary bytes are taken straight from the chunk.
+  template <typename Keep, typename Take>
+  void TakeWhile(Keep keep, Take take);
+  void ClearAttributes();
+  void AddAttribute(THtmlSymbol sy, int32_t value, std::string_view text);
 
   // Sources.
   std::FILE* file_ = nullptr;
@@ -163,6 +187,10 @@ class TLexer {
   const char* savedCur_ = nullptr;  // the outer source's chunk during an include
   const char* savedEnd_ = nullptr;
   bool inIncludeHeader_ = false;  // reading an include comment's parameters
+  // Attribute records of earlier tags, reused so that a tag costs no
+  // allocation once the reader has warmed up.
+  std::vector<std::unique_ptr<HTMLUn2::TAttribute>> spareAttributes_;
+  TShortText attrName_, attrText_;  // the attribute being read
 };
 
 // ---- Inline fast path ------------------------------------------------------
@@ -181,6 +209,12 @@ inline void TLexer::NextChar() {
       ++cur_;
       CurChar = static_cast<char>(b);
       CurUpper = detail::kUpperChar[b];
+      return;
+    }
+    // A "<" that cannot open a comment.
+    if (b == '<' && cur_ + 1 < end_ && cur_[1] != '!') {
+      ++cur_;
+      CurChar = CurUpper = '<';
       return;
     }
   }
