@@ -23,4 +23,13 @@ constexpr int kMaxImageSide = 16384;
 // take a block of bytes), in bytes.
 constexpr int64_t kMaxImageFileBytes = 64 * 1024 * 1024;
 
+// ---------------------------------------------------------------- reader
+
+// The deepest nesting of elements the document builder follows (tables,
+// lists, CENTER and DIV, each of which the builder reads by recursion), and
+// of FRAMESET elements the frame-set reader follows. A start tag beyond it is
+// ignored like an unknown tag, so hostile input nested 100,000 deep cannot
+// exhaust the stack.
+constexpr int kMaxNestingDepth = 256;
+
 }  // namespace platform

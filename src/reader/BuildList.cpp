@@ -1,0 +1,94 @@
+// Lists: OL, UL, DIR, MENU, DL and BLOCKQUOTE, read by a loop of their own.
+#include "HTMLUn2/Symbols.h"
+#include "reader/BuildState.h"
+#include "reader/ModelFactory.h"
+
+namespace HtmlReader {
+
+using namespace HTMLUn2;
+
+// Called with the list's start tag in hand; returns with its end tag (or a
+// terminator, or the end of input) in hand. Any list end closes the
+// innermost list, whatever its kind.
+void TBuilder::BuildList(int level, THtmlSymbol listSymbol, const TSymbolSet& terminators) {
+  // Beyond the nesting cap the start tag is ignored (the caller reads past it).
+  if (!CanNest()) return;
+  TNestGuard nest(Depth);
+
+  // 1. The start tag's attributes.
+  int itemNumber = 1;
+  char numberType = '1';
+  bool plain = false;
+  if (listSymbol == syOl) {
+    if (const TAttribute* a = Lx.TagAttributes.Find(syStart); a && a->Value >= 0)
+      itemNumber = static_cast<int16_t>(a->Value & 0xFFFF);
+    if (const TAttribute* a = Lx.TagAttributes.Find(syType); a && !a->Text.empty()) numberType = a->Text[0];
+  } else if (listSymbol == syUl) {
+    plain = Lx.TagAttributes.Find(syPlain) != nullptr;
+  }
+  int lineLevel = level;
+
+  // 2. An empty list adds nothing.
+  FlushSection();
+  Lx.NextSymbol();
+  if (kListEnds.Has(Lx.CurSymbol)) return;
+
+  // 3. The items.
+  while (!kListEnds.Has(Lx.CurSymbol) && Lx.CurSymbol != syEof) {
+    switch (Lx.CurSymbol) {
+      case syLi:
+        FlushSection();
+        if (listSymbol == syOl) {
+          CurSection = NewOListItem(level, itemNumber, numberType, TopFont(), CurLink());
+          // Numbers stop at the largest 16-bit value rather than wrap.
+          if (itemNumber < INT16_MAX) ++itemNumber;
+        } else {
+          CurSection = NewUListItem(level, TopFont(), CurLink(), plain);
+        }
+        lineLevel = level;
+        Lx.SkipBlanks();
+        Lx.NextSymbol();
+        if (Lx.CurSymbol == syP) Lx.NextSymbol();  // a P right after LI makes no paragraph
+        break;
+      case syDd: case syDt:
+        FlushSection();
+        lineLevel = Lx.CurSymbol == syDd ? level : level - 1;
+        CurSection = NewDListItem(lineLevel, TopFont(), CurLink());
+        Lx.NextSymbol();
+        break;
+      case syOl: case syUl: case syDir: case syMenu: case syDl:
+        BuildList(level + 1, Lx.CurSymbol, terminators);
+        Lx.NextSymbol();
+        break;
+      case syBlockQuote:
+        FlushSection();
+        BuildList(level + 1, syBlockQuote, terminators);
+        Lx.NextSymbol();
+        break;
+      case syCenter: case syDiv:
+        // The main loop takes over with the CENTER or DIV in hand and reads
+        // the rest of the list too, up to a list end.
+        BuildBody(lineLevel, terminators.Plus({syOlEnd, syUlEnd, syDirEnd, syMenuEnd, syDlEnd, syBlockQuoteEnd,
+                                               syEof}));
+        break;
+      case syHr:
+        FlushSection();
+        CurCell->Add(NewHorzLine(Lx.TagAttributes));
+        Lx.NextSymbol();
+        break;
+      case syTable:
+        if (CurSection) CurSection->KeepEmptyLine();
+        BuildTable(lineLevel);
+        break;
+      default:
+        if (BuildCommon(lineLevel)) break;
+        if (terminators.Has(Lx.CurSymbol)) return;
+        Lx.NextSymbol();
+        break;
+    }
+  }
+  // 4.
+  FlushSection();
+}
+
+}  // namespace HtmlReader

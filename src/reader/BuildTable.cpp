@@ -1,0 +1,158 @@
+// Tables: TABLE with TR, TD, TH and CAPTION, read by a loop of their own.
+// Rows start on their own when a cell comes first; text between cells lands
+// in the enclosing cell, before the table.
+#include "HTMLUn2/Symbols.h"
+#include "reader/BuildState.h"
+#include "reader/ModelFactory.h"
+
+namespace HtmlReader {
+
+using namespace HTMLUn2;
+
+namespace {
+
+// VALIGN: "top" and "baseline" 0, "middle" 1, "bottom" 2; otherwise fallback.
+int VAlignOf(const TAttributeList& attributes, int fallback) {
+  const TAttribute* a = attributes.Find(syVAlign);
+  if (!a) return fallback;
+  const std::string v = LowerPrefix(a->Text, 10);
+  if (v == "top" || v == "baseline") return 0;
+  if (v == "middle") return 1;
+  if (v == "bottom") return 2;
+  return fallback;
+}
+
+}  // namespace
+
+void TBuilder::BuildTable(int level) {
+  if (!CanNest()) {
+    Lx.NextSymbol();
+    return;
+  }
+  TNestGuard nest(Depth);
+
+  // 1.
+  if (InLink) EndLink();
+  const int fontDepth = FontStackTop();
+  const int savedAlign = CurAlign;
+  const uint8_t savedStyle = PendingStyle();
+  FlushSection();
+  Htmlsubs::TCell* const enclosing = CurCell;
+  CurCell = nullptr;
+
+  // 2.
+  TTableMaker table(Document, Lx.TagAttributes, CurAlign, enclosing, level);
+  int rowAlign = 0;
+  int rowVAlign = 1;
+  Lx.NextSymbol();
+
+  // Fonts and links opened inside a cell end with it.
+  auto closeCellState = [&] {
+    if (InLink) EndLink();
+    PopFontsTo(fontDepth);
+    PendingStyle() = savedStyle;
+  };
+  auto endOpenCell = [&] {
+    if (!table.HasCell()) return;
+    FlushSection();
+    table.EndCell();
+    CurCell = nullptr;
+  };
+  auto startRow = [&](const TAttributeList* attributes) {
+    table.StartRow(attributes);
+    rowAlign = 0;
+    rowVAlign = 1;
+    if (attributes) {
+      if (const TAttribute* a = attributes->Find(syAlign)) rowAlign = AlignFromText(a->Text, 10);
+      rowVAlign = VAlignOf(*attributes, 1);
+    }
+  };
+
+  // 3.
+  while (Lx.CurSymbol != syTableEnd && Lx.CurSymbol != syEof) {
+    switch (Lx.CurSymbol) {
+      case syTd: case syTh: {
+        closeCellState();
+        if (!table.HasRow())
+          startRow(nullptr);
+        else
+          endOpenCell();
+        if (Lx.CurSymbol == syTh) {
+          CurAlign = rowAlign ? rowAlign : Htmlsubs::alCenter;
+          PendingStyle() |= stBold;
+        } else {
+          CurAlign = rowAlign ? rowAlign : Htmlsubs::alLeft;
+          PendingStyle() &= static_cast<uint8_t>(~stBold);
+        }
+        if (const TAttribute* a = Lx.TagAttributes.Find(syAlign))
+          if (int al = AlignFromText(a->Text, 9)) CurAlign = al;
+        CurCell = table.StartCell(VAlignOf(Lx.TagAttributes, rowVAlign), Lx.TagAttributes);
+        Lx.SkipBlanks();
+        Lx.NextSymbol();
+        Lx.AtParagraphStart = true;
+        BuildBody(0, kCellTerminators);
+        break;
+      }
+      case syCaption: {
+        closeCellState();
+        endOpenCell();
+        if (const TAttribute* a = Lx.TagAttributes.Find(syAlign))
+          if (LowerPrefix(a->Text, 255) == "bottom") table.SetCaptionBelow();
+        CurCell = table.CaptionCell();
+        CurAlign = Htmlsubs::alCenter;
+        Lx.NextSymbol();
+        BuildBody(0, kCellTerminators);
+        FlushSection();
+        CurCell = nullptr;
+        if (Lx.CurSymbol == syCaptionEnd) Lx.NextSymbol();
+        break;
+      }
+      case syTrEnd:
+        if (InLink) EndLink();
+        if (table.HasRow()) {
+          endOpenCell();
+          table.EndRow();
+        }
+        Lx.NextSymbol();
+        break;
+      case syTr:
+        if (InLink) EndLink();
+        if (table.HasRow()) {
+          endOpenCell();
+          table.EndRow();
+        }
+        startRow(&Lx.TagAttributes);
+        Lx.NextSymbol();
+        break;
+      case syTdEnd: case syThEnd:
+        endOpenCell();
+        Lx.NextSymbol();
+        break;
+      case syText: {
+        // Text outside every cell, and all up to the next cell terminator,
+        // lands in the enclosing cell before the table.
+        Htmlsubs::TCell* const was = CurCell;
+        CurCell = enclosing;
+        BuildBody(0, kCellTerminators);
+        FlushSection();
+        CurCell = was;
+        break;
+      }
+      default:
+        Lx.NextSymbol();  // other tags between cells are ignored
+        break;
+    }
+  }
+
+  // 4. A table never closed is completed at the end of the input.
+  closeCellState();
+  endOpenCell();
+  table.EndRow();
+  CurCell = enclosing;
+  CurCell->Add(table.Finish());
+  PendingStyle() = savedStyle;
+  CurAlign = savedAlign;
+  Lx.NextSymbol();
+}
+
+}  // namespace HtmlReader
