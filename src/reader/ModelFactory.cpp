@@ -1,6 +1,9 @@
 #include "reader/ModelFactory.h"
 
+#include <algorithm>
+
 #include "HTMLUn2/Symbols.h"
+#include "Htmlsubs/Dump.h"
 #include "Htmlsubs/SectionList.h"
 
 namespace HtmlReader {
@@ -70,6 +73,35 @@ class TStandInTable : public TSectionBase {
  public:
   explicit TStandInTable(TSectionList& doc) : Caption(std::make_unique<TCell>(&doc)) {}
   const char* ClassName() const override { return "ThtmlTable"; }
+  // The stand-in stacks its caption and cells one below the other.
+  int32_t Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentManager& indents, int& maxWidth,
+                 int32_t& curs) override {
+    TopY = y;
+    FirstIndex = curs;
+    int32_t at = y;
+    maxWidth = 0;
+    ForEachCell([&](TCell& cell) {
+      int w = 0;
+      at += cell.Layout(canvas, at, indents.LayoutWidth, w, curs);
+      maxWidth = std::max(maxWidth, w);
+    });
+    IndexCount = curs - FirstIndex;
+    FlowHeight = PaintHeight = at - y;
+    return FlowHeight;
+  }
+  void CopySelection() override {
+    ForEachCell([](TCell& cell) { cell.CopySelection(); });
+  }
+  void DumpChildren(std::string& out, int depth) const override {
+    const_cast<TStandInTable*>(this)->ForEachCell([&](TCell& cell) { Htmlsubs::DumpCell(cell, depth, out); });
+  }
+  template <typename F>
+  void ForEachCell(F f) {
+    if (CaptionAbove) f(*Caption);
+    for (auto& row : Rows)
+      for (auto& c : row) f(*c.Cell);
+    if (!CaptionAbove) f(*Caption);
+  }
   std::vector<std::vector<TStandInCell>> Rows;
   std::unique_ptr<TCell> Caption;
   bool CaptionAbove = true;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "HTMLUn2/SelText.h"
+#include "Htmlsubs/Dump.h"
 #include "Htmlsubs/TextSection.h"
 #include "platform/Canvas.h"
 #include "reader/ModelFactory.h"
@@ -16,20 +17,7 @@ using Htmlsubs::TSectionBase;
 using Htmlsubs::TSectionList;
 
 std::string DumpQuoted(const std::string& bytes) {
-  std::string out = "\"";
-  for (unsigned char c : bytes) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 32 || c > 126) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
+  return Htmlsubs::DumpQuote(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 namespace {
@@ -129,43 +117,6 @@ struct TSectionsWalk {
   }
 };
 
-struct TLayoutWalk {
-  std::string Out;
-
-  void Cell(const TCell& cell, int depth) {
-    for (const auto& s : cell) Section(*s, depth);
-  }
-
-  void Section(const TSectionBase& s, int depth) {
-    Out += Indent(depth) + s.ClassName() + " top=" + std::to_string(s.TopY) + " flow=" +
-           std::to_string(s.FlowHeight) + " first=" + std::to_string(s.FirstIndex) + " count=" +
-           std::to_string(s.IndexCount) + "\n";
-    TTableView table;
-    if (const auto* t = dynamic_cast<const TSection*>(&s)) {
-      for (const auto& line : t->LineList) {
-        const int first = line->FirstChar;
-        const int count = std::max<int>(0, std::min<int>(line->CharsOnLine, t->IndexCount - first));
-        Out += Indent(depth + 1) + "line x=" + std::to_string(line->StartX) + " above=" +
-               std::to_string(line->PadAbove) + " band=" + std::to_string(line->BandHeight) + " below=" +
-               std::to_string(line->PadBelow) + " descent=" + std::to_string(line->BandDescent) + " " +
-               DumpQuoted(std::string(t->Chars.data() + first, static_cast<std::size_t>(count))) + "\n";
-      }
-    } else if (ViewTable(s, table)) {
-      if (table.Caption) {
-        Out += Indent(depth + 1) + "caption\n";
-        Cell(*table.Caption, depth + 2);
-      }
-      for (std::size_t r = 0; r < table.Rows.size(); ++r) {
-        Out += Indent(depth + 1) + "row " + std::to_string(r) + "\n";
-        for (std::size_t c = 0; c < table.Rows[r].size(); ++c) {
-          Out += Indent(depth + 2) + "cell " + std::to_string(c) + "\n";
-          if (table.Rows[r][c].Cell) Cell(*table.Rows[r][c].Cell, depth + 3);
-        }
-      }
-    }
-  }
-};
-
 // Collects the selected text without a size limit.
 class TStringBuffer : public HTMLUn2::SelTextCount {
  public:
@@ -201,14 +152,7 @@ int32_t LayoutForDump(TSectionList& document, int clientWidth) {
   return document.Layout(canvas, kDumpMarginHeight, clientWidth - 2 * kDumpMarginWidth, maxWidth, curs);
 }
 
-std::string DumpLayout(const TSectionList& document) {
-  TLayoutWalk walk;
-  int32_t height = 0;
-  if (const TSectionBase* last = document.Last()) height = last->TopY + last->FlowHeight;
-  walk.Out = "document height=" + std::to_string(height) + "\n";
-  walk.Cell(document, 0);
-  return walk.Out;
-}
+std::string DumpLayout(const TSectionList& document) { return Htmlsubs::DumpLayout(document); }
 
 std::string CopyAllText(TSectionList& document) {
   std::string text;
