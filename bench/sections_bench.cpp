@@ -33,13 +33,25 @@ std::string Paragraph(int words, int seed) {
   return s;
 }
 
-std::unique_ptr<TSectionList> Build(int sections, int words) {
+// runsPerWord: every word gets a font run of its own (bold and plain in turn).
+std::unique_ptr<TSectionList> Build(int sections, int words, bool runPerWord = false) {
   auto doc = std::make_unique<TSectionList>(nullptr, nullptr);
-  TMyFont font;
+  TMyFont font, bold;
+  bold.SetStyle(platform::fsBold);
   for (int i = 0; i < sections; ++i) {
     auto s = std::make_unique<TSection>(0, font, nullptr, alLeft);
     const std::string text = Paragraph(words, i);
-    for (std::size_t at = 0; at < text.size(); at += 200) s->AppendText(text.substr(at, 200));
+    if (runPerWord) {
+      std::size_t at = 0;
+      for (int w = 0; at < text.size(); ++w) {
+        const std::size_t end = text.find(' ', at) + 1;
+        s->SwitchFont(*doc, w % 2 ? bold : font);
+        s->AppendText(text.substr(at, end - at));
+        at = end;
+      }
+    } else {
+      for (std::size_t at = 0; at < text.size(); at += 200) s->AppendText(text.substr(at, 200));
+    }
     doc->Add(std::move(s));
   }
   doc->SetDefaults("Times New Roman", "Courier New", 12, platform::clBlack, platform::clBlue, platform::clWhite);
@@ -48,8 +60,8 @@ std::unique_ptr<TSectionList> Build(int sections, int words) {
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-double LayoutNsPerChar(int sections, int words) {
-  auto doc = Build(sections, words);
+double LayoutNsPerChar(int sections, int words, bool runPerWord = false) {
+  auto doc = Build(sections, words, runPerWord);
   platform::RecordingCanvas canvas;
   LayoutDocument(*doc, canvas, 8, 780);  // warm the metrics
   const auto t0 = Clock::now();
@@ -87,7 +99,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   std::printf("layout, ns per character:\n");
   for (int words : {10, 100, 1000, 3000})
-    std::printf("  %5d-word paragraphs x 200: %6.1f ns\n", words, LayoutNsPerChar(200, words));
+    std::printf("  %5d-word paragraphs x 200: %6.1f ns   (a font run per word: %6.1f ns)\n", words,
+                LayoutNsPerChar(200, words), LayoutNsPerChar(200, words, true));
   const double small = PaintMicroseconds(100);
   const double large = PaintMicroseconds(100000);
   std::printf("paint one 800x600 viewport:\n");

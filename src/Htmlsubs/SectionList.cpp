@@ -201,7 +201,7 @@ int32_t TSectionList::Paint(platform::Canvas& canvas, const platform::Rect& clip
   Indents->Init(x, x + Indents->LayoutWidth);
   Indents->PaintClipWidth = static_cast<int16_t>(clipWidth);
   int32_t result;
-  if (!ForPrinter && y == topsOrigin_ && walkTop_.size() == static_cast<std::size_t>(Count()) && Count() > 0) {
+  if (!ForPrinter && !canvas.IsPrinter() && y == topsOrigin_ && walkTop_.size() == static_cast<std::size_t>(Count()) && Count() > 0) {
     // The sections lie in Y order and every TopY is already what a walk from
     // y would set, so the walk can start at the first section whose drawing
     // reaches the clip and stop below it.

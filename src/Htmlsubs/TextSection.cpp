@@ -208,10 +208,28 @@ const std::vector<int32_t>& TSection::Advances() {
 }
 
 const TFontObj& TSection::RunFor(int pos, int& runEnd) const {
-  int index;
-  const TFontObj* run = Runs.RunAt(pos, index);
-  runEnd = pos + Runs.RunLengthAt(pos, IndexCount);
-  return *run;
+  // The runs are in StartIndex order and the first starts at 0: the covering
+  // run is the last one starting at or before pos. Layout and painting walk
+  // forward, so the run found last (or the one after it) usually covers pos;
+  // otherwise a binary search. Either way sections with thousands of runs
+  // stay linear to lay out.
+  const int count = Runs.Count();
+  auto covers = [&](int i) {
+    return Runs[i]->StartIndex <= pos && (i + 1 >= count || pos < Runs[i + 1]->StartIndex);
+  };
+  int i = runHint_;
+  if (i >= count || !covers(i)) {
+    if (i + 1 < count && covers(i + 1)) {
+      ++i;
+    } else {
+      auto next = std::upper_bound(Runs.begin(), Runs.end(), pos,
+                                   [](int p, const std::unique_ptr<TFontObj>& r) { return p < r->StartIndex; });
+      i = next == Runs.begin() ? 0 : static_cast<int>(next - Runs.begin()) - 1;
+    }
+  }
+  runHint_ = i;
+  runEnd = i + 1 < count ? Runs[i + 1]->StartIndex : IndexCount;
+  return *Runs[i];
 }
 
 int TSection::TextWidth(int start, int n, bool stripTrailing) {

@@ -111,7 +111,8 @@ class TSection : public TSectionBase {
   void SetClear(const std::string& clearValue);
   // BR's attributes: only a CLEAR attribute changes ClearKind.
   void SetClear(const HTMLUn2::TAttributeList& attributes);
-  // Called by the cell when the section is added: stores the 0 after the text.
+  // Called by the cell when the section is added: stores the 0 after the
+  // text (preformatted sections first give an empty text one space).
   virtual void FinishText();
 
   // ---- the section interface
@@ -174,6 +175,7 @@ class TSection : public TSectionBase {
   void DrawMarker(platform::Canvas& canvas, int x, int32_t y, const LineRec& line);
   std::vector<int32_t> advances_;
   bool advancesValid_ = false;
+  mutable int runHint_ = 0;  // the run RunFor found last
 };
 
 }  // namespace Htmlsubs
