@@ -23,6 +23,16 @@ constexpr int kMaxImageSide = 16384;
 // take a block of bytes), in bytes.
 constexpr int64_t kMaxImageFileBytes = 64 * 1024 * 1024;
 
+// GIF decoding. The decoded pixels of all frames of one file together (one
+// byte per pixel, plus one bit for a frame with a transparent colour): the
+// frame that would take the file past this, and all after it, are not read.
+// 2^26 pixels hold 256 frames of 512 x 512.
+constexpr int64_t kMaxGifPixels = int64_t{1} << 26;
+// The logical screen of a GIF (as grown to cover every frame): the animation
+// composes its frames on surfaces of this size, so a larger screen, or one
+// with a side beyond kMaxImageSide, fails the decode. 2^24 is 4096 x 4096.
+constexpr int64_t kMaxGifScreenPixels = int64_t{1} << 24;
+
 // ---------------------------------------------------------------- reader
 
 // The deepest nesting of elements the document builder follows (tables,
