@@ -92,9 +92,13 @@ bool BmpComplete(QIODevice& device) {
   }
   // Run-length data has no fixed size; its reader stops at the data's end.
   if (compression != 0 && compression != 3 && compression != 6) return true;
-  if (width <= 0 || height == 0 || bits == 0) return false;
+  // Sizes beyond the limits are refused here, which also keeps the
+  // arithmetic below far from overflow.
+  if (height < 0) height = -height;  // rows stored top-down
+  if (width <= 0 || height == 0 || width > platform::kMaxImageSide || height > platform::kMaxImageSide) return false;
+  if (bits == 0 || bits > 64) return false;
   const int64_t rowBytes = (width * bits + 31) / 32 * 4;
-  return device.size() >= offBits + rowBytes * (height < 0 ? -height : height);
+  return device.size() >= offBits + rowBytes * height;
 }
 
 // Decodes with Qt's reader for the kind. The header's size is checked before

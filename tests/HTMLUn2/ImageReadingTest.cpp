@@ -133,6 +133,7 @@ TEST(ImageReading, BadInputGivesNone) {
       {"BMP with negative width", BmpHeader(-40, 40) + std::string(4800, '\x7F')},
       {"BMP claiming 100000 x 100000", BmpHeader(100000, 100000) + std::string(100, '\x7F')},
       {"BMP with no pixels", BmpHeader(40, 40)},
+      {"BMP whose row arithmetic would overflow", BmpHeader(0x7FFFFFFF, -0x7FFFFFFF, 0xFFFF)},
       {"truncated BMP", bmp.substr(0, bmp.size() / 2)},
       {"truncated GIF", gif.substr(0, 20)},
       {"GIF claiming 65535 x 65535", wideGif},
