@@ -486,9 +486,84 @@ void TLexer::ReadTag() {
   NextChar();
 }
 
+bool TLexer::ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text) {
+  // NAME, NAME=word, NAME=number[%] or NAME="text" standing whole in the
+  // chunk, without line ends, tabs, "<", "&" or character 26 in it: the
+  // general reader below would read exactly this, one character at a time.
+  // Anything else returns false with nothing consumed.
+  auto simple = [](char c) { return detail::kSimpleChar[static_cast<unsigned char>(c)] && c != kEofChar; };
+  const char* p = cur_;
+  const char* e = end_;
+  name.Clear();
+  name.Append(CurUpper);
+  while (p < e && IsLetterChar(*p)) name.Append(detail::kUpperChar[static_cast<unsigned char>(*p++)]);
+  if (p >= e) return false;
+  const char* next;  // the byte that becomes the current character
+  text.Clear();
+  bool hasValue = false;
+  if (*p == '>') {
+    next = p;
+  } else if (*p == ' ') {
+    const char* r = p;
+    while (r < e && *r == ' ') ++r;
+    if (r >= e || *r == '=' || !simple(*r)) return false;
+    next = r;
+  } else if (*p == '=') {
+    const char* v = p + 1;
+    if (v >= e) return false;
+    const char c = *v;
+    if (c == '"' || c == '\'') {
+      const char* q = v + 1;
+      while (q < e && *q != c && *q != '&' && simple(*q)) ++q;
+      if (q >= e || *q != c || q - (v + 1) > static_cast<std::ptrdiff_t>(kMaxAttrValue)) return false;
+      const char* b = v + 1;
+      while (b < q && static_cast<unsigned char>(*b) <= 32) ++b;  // TrimBlanks
+      const char* t = q;
+      while (t > b && static_cast<unsigned char>(t[-1]) <= 32) --t;
+      text.Append(b, t);
+      std::string_view tv = text.View();
+      std::size_t pc = tv.find('%');
+      value = IntegerOrZero(pc != std::string_view::npos && pc + 1 == tv.size() ? tv.substr(0, pc) : tv);
+      next = q + 1;
+    } else if (c == '+' || c == '-' || IsDigit(c)) {
+      const char* q = v + 1;
+      while (q < e && *q != ' ' && *q != '%' && *q != '>' && simple(*q)) ++q;
+      if (q >= e || (*q != ' ' && *q != '%' && *q != '>') || q - v >= static_cast<std::ptrdiff_t>(kMaxAttrValue))
+        return false;
+      if (*q == ' ') return false;  // "50 %": the general reader looks past the blanks
+      for (const char* k = v; k < q; ++k) text.Append(detail::kUpperChar[static_cast<unsigned char>(*k)]);
+      value = IntegerOrZero(text.View());
+      if (*q == '%') {
+        text.Append('%');
+        ++q;
+        if (q >= e) return false;
+      }
+      next = q;
+    } else if (c != ' ' && c != '>' && simple(c)) {
+      const char* q = v + 1;
+      while (q < e && *q != ' ' && *q != '>' && simple(*q)) ++q;
+      if (q >= e || (*q != ' ' && *q != '>') || q - v > static_cast<std::ptrdiff_t>(kMaxAttrValue)) return false;
+      text.Append(v, q);
+      value = 0;
+      next = q;
+    } else {
+      return false;
+    }
+    hasValue = true;
+  } else {
+    return false;
+  }
+  sy = LookupAttribute(name.View());
+  if (!hasValue) value = sy == syBorder ? 1 : 0;
+  cur_ = next;
+  NextChar();
+  return true;
+}
+
 bool TLexer::ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text) {
   // 1.
   SkipBlanks();
+  if (IsLetter(CurUpper) && ReadPlainAttribute(sy, name, value, text)) return true;
   name.Clear();
   auto appendUpper = [](TShortText& t) {
     return [&t](const char* p, const char* q) {

@@ -167,6 +167,7 @@ class TLexer {
   void ReadTag();
   bool ReadPlainTag();
   bool ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text);
+  bool ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text);
   std::string ReadEntity();
   void ReadText();
   // NextChar while keep(CurChar), handing what was read to take(first, last)

@@ -463,3 +463,40 @@ TEST(Lexer, FileReadEndsQuietlyAtCtrlZ) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lexer takes ordinary spans straight from its source's chunk and falls
+// back to reading character by character where a span crosses the chunk's
+// end. Moving the end of the first stream chunk (250 bytes) over every
+// position of an input must never change its symbols.
+TEST(Lexer, ChunkBoundariesDoNotChangeTheSymbols) {
+  const char* inputs[] = {
+      "<A HREF=\"x.htm\" target=main>Go &amp; see</A>",
+      "<TABLE DATA=1 BORDER><TD WIDTH=\"50%\" ALIGN=center VALIGN = top COLSPAN=2>",
+      "<TD WIDTH=50%><TD WIDTH=50 %><IMG WIDTH=100px HEIGHT=+2 SRC='a b.gif' ALT=\" t \">",
+      "<INPUT CHECKED NAME=x VALUE=\"a&lt;b\" SIZE=-><P ALIGN=\"\">x<BR/><H2 ALIGN=center>T</H2>",
+      "text with  two blanks, a line\r\nend and a\ttab; &nbsp;&#65;&#0065; < b > c",
+      "<B2><H7><H 3>x</H3><IMG SRC=a\r\nALT=b><A HREF=\"a\r\nb\">",
+      "a<!-- c -- d -->b<!DOCTYPE x><!---->c<FONT SIZE=+1 COLOR=#FF0000>d</FONT>",
+  };
+  for (const char* input : inputs) {
+    std::string html = input;
+    std::istringstream whole(html);
+    TLexer ref;
+    ref.StartStream(whole);
+    std::string expected = DumpAll(ref);
+    for (std::size_t k = 1; k <= html.size(); ++k) {
+      // A comment of 250 - k bytes in front: the input's first k bytes close
+      // the first chunk.
+      std::string lead = "<!--" + std::string(250 - k - 7, 'x') + "-->";
+      ASSERT_EQ(250 - k, lead.size());
+      std::istringstream split(lead + html);
+      TLexer lx;
+      lx.StartStream(split);
+      EXPECT_EQ(expected, DumpAll(lx)) << input << " split after " << k;
+    }
+  }
+}
+
+}  // namespace
