@@ -1,11 +1,11 @@
 #include "Htmlsubs/ImageObj.h"
 
 #include <QIODevice>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cctype>
 
+#include "HTMLUn2/Images.h"
 #include "Htmlsubs/Fonts.h"
 #include "Htmlsubs/SectionList.h"
 #include "platform/FileNames.h"
@@ -27,8 +27,10 @@ QImage FetchImage(const std::string& source, int& transparent, QImage& mask, boo
   fromCache = false;
   pending = false;
   if (source.empty()) return {};
-  // FIXME: the image cache, transparency from the picture and GIF animation
-  // come with the image work; this reads the picture only.
+  // FIXME: the image cache, the transparency that comes with a picture and
+  // GIF animation join here with the inline-image work; this reads the
+  // picture only.
+  (void)transparent;
   if (list.OnBitmapRequest) {
     QImage bitmap;
     platform::TColor color = -1;
@@ -38,13 +40,15 @@ QImage FetchImage(const std::string& source, int& transparent, QImage& mask, boo
   if (list.OnImageRequest) {
     QIODevice* stream = nullptr;
     list.OnImageRequest(list.Viewer, source, stream);
-    if (!stream) return {};
-    QImageReader reader(stream);
-    return reader.read();
+    if (stream == &HTMLUn2::WaitStream()) {
+      pending = true;
+      return {};
+    }
+    auto bitmap = HTMLUn2::ReadImageStream(stream, true);
+    return bitmap ? bitmap->Image : QImage();
   }
-  (void)transparent;
-  QImageReader reader(QString::fromLocal8Bit(source.c_str()));
-  return reader.read();
+  auto bitmap = HTMLUn2::ReadImageFile(source, true);
+  return bitmap ? bitmap->Image : QImage();
 }
 
 TImageObj::TImageObj(int pos) : CharIndex(static_cast<int16_t>(pos)) {}

@@ -5,7 +5,10 @@
 
 #include "DocFixture.h"
 #include "support/TestSupport.h"
+#include "HTMLUn2/Images.h"
 #include "platform/Errors.h"
+
+#include <QImage>
 
 using namespace Htmlsubs;
 using testdoc::Doc;
@@ -192,6 +195,35 @@ TEST(SectionList, BackgroundImageIsFetchedOnceFromTheApplication) {
   d.list.SetBackgroundImage("other.bmp");
   EXPECT_EQ(d.list.GetBackgroundImage(), nullptr);
   EXPECT_EQ(calls, 1);
+}
+
+TEST(SectionList, BackgroundImageFromAFileOrLater) {
+  testsupport::TempDir dir;
+  QImage tile(4, 4, QImage::Format_RGB32);
+  tile.fill(Qt::red);
+  const std::string path = dir.Path() + "/tile.png";
+  ASSERT_TRUE(tile.save(QString::fromStdString(path)));
+  Doc d;
+  d.list.SetBackgroundImage(path);
+  const QImage* got = d.list.GetBackgroundImage();
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->width(), 4);
+  EXPECT_TRUE(d.list.BackgroundImageLoaded);
+  // The application says the picture comes later: nothing now, one pending entry.
+  Doc e;
+  e.list.OnImageRequest = [](QObject*, const std::string&, QIODevice*& stream) { stream = &HTMLUn2::WaitStream(); };
+  e.list.SetBackgroundImage("later.gif");
+  EXPECT_EQ(e.list.GetBackgroundImage(), nullptr);
+  ASSERT_EQ(e.list.PendingImages.size(), 1u);
+  EXPECT_EQ(e.list.PendingImages[0].Source, "LATER.GIF");
+  EXPECT_EQ(e.list.PendingImages[0].Waiting, &e.list);
+  EXPECT_EQ(e.list.GetBackgroundImage(), nullptr);
+  EXPECT_EQ(e.list.PendingImages.size(), 1u);  // one attempt only
+  // A missing file gives no image and is not tried again.
+  Doc f;
+  f.list.SetBackgroundImage(dir.Path() + "/missing.png");
+  EXPECT_EQ(f.list.GetBackgroundImage(), nullptr);
+  EXPECT_TRUE(f.list.BackgroundImageLoaded);
 }
 
 TEST(SectionList, DuplicateCopiesStateButNotTheTimer) {
