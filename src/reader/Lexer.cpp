@@ -76,6 +76,7 @@ const char kEofChunk[1] = {kEofChar};
 
 inline bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 inline bool IsLetterChar(char c) { return IsLetter(detail::kUpperChar[static_cast<unsigned char>(c)]); }
 
 // The run time's integer conversion: optional sign, decimal digits, 32 bits.
@@ -673,21 +674,27 @@ void TLexer::ReadText() {
     }
     buf[n++] = CurChar;
     // Ordinary bytes go straight from the source: NextChar would pass them
-    // through unchanged.
-    const char* p = cur_;
-    const char* e = std::min(end_, p + (kMaxTextRun - n));
-    const char* q = p;
-    for (;;) {
+    // through unchanged. Between words, a run of blanks (spaces, tabs, line
+    // ends) followed by an ordinary byte becomes one space here as well.
+    const char* q = cur_;
+    const char* e = end_;
+    while (n < kMaxTextRun) {
       if (q < e && plain[static_cast<unsigned char>(*q)]) {
-        ++q;
-      } else if (!KeepSpaces && q + 1 < e && *q == ' ' && plain[static_cast<unsigned char>(q[1])]) {
-        q += 2;  // a single space between words needs no folding
-      } else {
-        break;
+        buf[n++] = *q++;
+        continue;
       }
+      if (!KeepSpaces && q < e && IsBlankByte(*q)) {
+        const char* r = q + 1;
+        while (r < e && IsBlankByte(*r)) ++r;
+        if (r < e && plain[static_cast<unsigned char>(*r)] && n + 1 < kMaxTextRun) {
+          buf[n++] = ' ';
+          buf[n++] = *r;
+          q = r + 1;
+          continue;
+        }
+      }
+      break;
     }
-    std::memcpy(buf + n, p, static_cast<std::size_t>(q - p));
-    n += static_cast<std::size_t>(q - p);
     cur_ = q;
     NextChar();
   }

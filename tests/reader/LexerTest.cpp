@@ -479,6 +479,9 @@ TEST(Lexer, ChunkBoundariesDoNotChangeTheSymbols) {
       "text with  two blanks, a line\r\nend and a\ttab; &nbsp;&#65;&#0065; < b > c",
       "<B2><H7><H 3>x</H3><IMG SRC=a\r\nALT=b><A HREF=\"a\r\nb\">",
       "a<!-- c -- d -->b<!DOCTYPE x><!---->c<FONT SIZE=+1 COLOR=#FF0000>d</FONT>",
+      "a  \r\n <!-- c -->  b\n\n<b> c \t&amp; d \x01 e  >  f\r\n\r\ng",
+      "words and words and words and words and words and words and words and words and words and more",
+      "x  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\n",
   };
   for (const char* input : inputs) {
     std::string html = input;
