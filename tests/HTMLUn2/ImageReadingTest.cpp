@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 
 #include "HTMLUn2/ImageBytes.h"
 #include "HTMLUn2/ImageCache.h"
@@ -266,4 +268,34 @@ TEST(ImageCache, ASecondDocumentDoesNotDecodeAgain) {
   }
   EXPECT_EQ(ImageDecodeCount() - before, 2) << "the second document decodes nothing";
   ImageCache().Clear();
+}
+
+// Completeness of a JPEG is judged by walking its segments: a thumbnail with
+// its own end marker inside an APP1 segment must not make a cut-off picture
+// look complete, and a progressive picture (many scans) is complete.
+TEST(ImageReading, JpegCompletenessFollowsTheSegments) {
+  const std::string main = Encoded(Sample(64, 48), "jpg");
+  const std::string thumb = Encoded(Sample(8, 6), "jpg");
+  std::string app1 = "\xFF\xE1";
+  const int len = static_cast<int>(thumb.size()) + 2 + 6;
+  app1 += static_cast<char>(len >> 8);
+  app1 += static_cast<char>(len & 0xFF);
+  app1 += std::string("Exif\0\0", 6) + thumb;
+  const std::string withThumb = main.substr(0, 2) + app1 + main.substr(2);
+  platform::TMemoryStream whole(withThumb);
+  EXPECT_NE(ReadImageStream(&whole, true), nullptr);
+  platform::TMemoryStream cut(withThumb.substr(0, withThumb.size() - main.size() / 3));
+  EXPECT_EQ(ReadImageStream(&cut, true), nullptr) << "the thumbnail's end marker is not the picture's";
+
+  QByteArray progressive;
+  QBuffer buffer(&progressive);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setProgressiveScanWrite(true);
+  ASSERT_TRUE(writer.write(Sample(64, 48)));
+  ASSERT_GT(progressive.count(QByteArray("\xFF\xDA", 2)), 1) << "several scans";
+  platform::TMemoryStream scans(progressive.toStdString());
+  auto bmp = ReadImageStream(&scans, true);
+  ASSERT_NE(bmp, nullptr) << "a progressive JPEG is complete";
+  EXPECT_EQ(bmp->Image.size(), QSize(64, 48));
 }
