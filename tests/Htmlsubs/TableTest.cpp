@@ -252,3 +252,157 @@ TEST(TableWidth, DumpsOfTheMainShapes) {
     ExpectDump(s.name, DumpAtWidths(d, 150, 600));
   }
 }
+
+// ------------------------------------------------------------- bad input
+
+namespace {
+
+// Lays out at three widths and paints (screen and printer); the table must
+// either stand in the document with sane figures or be dropped with the
+// too-many-columns message.
+void ExpectSane(Doc& d, const char* what) {
+  for (int width : {1, 150, 700}) {
+    d.Layout(width);
+    d.list.Paint(d.canvas, {0, 0, 700, 2000}, 2000, 0, 0);
+    for (const auto& s : d.list) {
+      EXPECT_GE(s->FlowHeight, 0) << what;
+      EXPECT_LE(s->PaintHeight, kMaxTableHeight) << what;
+      if (auto* t = dynamic_cast<ThtmlTable*>(s.get())) {
+        EXPECT_GE(t->GridWidth, 0) << what;
+        EXPECT_LE(t->TotalWidth, kMaxTableWidth) << what;
+        EXPECT_LE(t->ColumnCount, kMaxTableColumns) << what;
+        int sum = t->CellSpacing;
+        for (int c = 0; c < t->ColumnCount; ++c) {
+          EXPECT_GE(t->ColWidths[static_cast<std::size_t>(c)], 0) << what;
+          sum += t->ColWidths[static_cast<std::size_t>(c)];
+        }
+        EXPECT_EQ(sum, t->GridWidth) << what;
+      }
+    }
+  }
+  auto copy = TSectionList::Duplicate(d.list);
+  copy->ForPrinter = true;
+  platform::RecordingCanvas printer({0, 0, 700, 1000}, true);
+  int mw;
+  int32_t curs = 0;
+  copy->Layout(printer, 0, 600, mw, curs);
+  for (int32_t top = 0, page = 0; page < 50; ++page) {
+    copy->ScrollTo(top);
+    copy->Paint(printer, {0, 0, 600, 800}, 600, 0, 0);
+    if (copy->PageLimit <= top) break;
+    top = copy->PageLimit;
+  }
+}
+
+}  // namespace
+
+TEST(TableBadInput, HostileSpans) {
+  const char* spans[] = {"0", "-1", "65535", "2147483647", "-2147483648", "abc", "31", "30"};
+  for (const char* span : spans)
+    for (THtmlSymbol which : {syColSpan, syRowSpan}) {
+      Doc d;
+      TableMaker m(d, Attrs({{syBorder, "1"}}));
+      m.Cell("a");
+      m.Cell("spanning", Attrs({{which, span}}));
+      m.Cell("c");
+      m.Row();
+      m.Cell("d");
+      m.Cell("e");
+      m.Add();
+      testsupport::TakeReports();
+      ExpectSane(d, span);
+      const std::string reports = testsupport::TakeReports();
+      // Only a column span past the limit is an error; a row span is cut to the rows below.
+      const bool tooWide = which == syColSpan && std::atoll(span) > kMaxTableColumns - 2;
+      EXPECT_EQ(d.list.Count(), tooWide ? 0 : 1) << span;
+      EXPECT_EQ(reports.empty(), !tooWide) << span;
+      if (tooWide) EXPECT_EQ(reports, "Table has too many Columns");
+    }
+}
+
+TEST(TableBadInput, HostileWidthsAndHeights) {
+  const std::vector<std::pair<THtmlSymbol, std::string>> cases[] = {
+      {{syWidth, "99999999"}},
+      {{syWidth, "0%"}},
+      {{syWidth, "1%"}},
+      {{syWidth, "-5%"}},
+      {{syWidth, "2147483647"}},
+      {{syCellPadding, "2147483647"}, {syCellSpacing, "2147483647"}, {syBorder, "2147483647"}},
+  };
+  for (const auto& tableAttrs : cases) {
+    Doc d;
+    HTMLUn2::TAttributeList list;
+    for (const auto& [sy, text] : tableAttrs) list.Add(Attrs({{sy, text}}).Extract(0));
+    TableMaker m(d, list);
+    m.Cell("wide", Attrs({{syWidth, "99999999"}}));
+    m.Cell("tall", Attrs({{syHeight, "99999999"}}));
+    m.Cell("percent", Attrs({{syWidth, "100%"}}));
+    m.Cell("", Attrs({{syWidth, "0%"}, {syHeight, "-7"}}));  // a cell with no content
+    m.Row();
+    for (int c = 0; c < 30; ++c) m.Cell("x", Attrs({{syWidth, "30000"}}));  // a row longer than the first
+    m.Add();
+    ExpectSane(d, tableAttrs.front().second.c_str());
+    ASSERT_EQ(d.list.Count(), 1);
+  }
+  // A percentage of 0 is no width: the table takes its natural width.
+  for (const char* w : {"0%", "150%"}) {
+    Doc a, b;
+    TableMaker with(a, Attrs({{syWidth, w}}));
+    with.Cell("Some words in a cell");
+    ThtmlTable& t1 = with.Add();
+    TableMaker without(b, {});
+    without.Cell("Some words in a cell");
+    ThtmlTable& t2 = without.Add();
+    a.Layout(600);
+    b.Layout(600);
+    EXPECT_EQ(t1.GridWidth, t2.GridWidth) << w;
+  }
+}
+
+TEST(TableBadInput, TenThousandRows) {
+  Doc d;
+  TableMaker m(d, Attrs({{syBorder, "1"}}));
+  for (int r = 0; r < 10000; ++r) {
+    m.Row();
+    // A column that row 0 spans to the end, and short spans every ten rows.
+    m.Cell("row " + std::to_string(r), r % 10 == 5 ? Attrs({{syRowSpan, "2"}}) : HTMLUn2::TAttributeList());
+    m.Cell("x", r == 0 ? Attrs({{syRowSpan, "65535"}}) : HTMLUn2::TAttributeList());
+  }
+  ThtmlTable& t = m.Add();
+  d.Layout(400);
+  ASSERT_EQ(d.list.Count(), 1);
+  EXPECT_EQ(t.ColumnCount, 4);
+  EXPECT_EQ((*t.Rows[0])[1]->RowSpan, 10000);
+  int64_t sum = t.CellSpacing;
+  for (const auto& row : t.Rows) sum += row->HeightOfRow;
+  EXPECT_EQ(t.FlowHeight, sum);
+  d.list.ScrollTo(t.FlowHeight / 2);
+  d.list.Paint(d.canvas, {0, 0, 400, 600}, 2000, 0, 0);
+  EXPECT_FALSE(d.canvas.Lines().empty());
+}
+
+TEST(TableBadInput, NestedFiftyDeep) {
+  Doc d;
+  TCell* cell = &d.list;
+  std::vector<std::unique_ptr<ThtmlTable>> chain;
+  std::vector<ThtmlTable*> tables;
+  for (int level = 0; level < 50; ++level) {
+    auto t = std::make_unique<ThtmlTable>(d.list, Attrs({{syBorder, "1"}}), alLeft, cell, 0);
+    auto row = std::make_unique<TCellList>();
+    auto c = std::make_unique<TCellObj>(d.list, vaTop, HTMLUn2::TAttributeList());
+    auto s = std::make_unique<TSection>(0, d.font, nullptr, alLeft);
+    s->AppendText("level " + std::to_string(level));
+    c->Cell->Add(std::move(s));
+    TCell* inner = c->Cell.get();
+    row->Add(std::move(c));
+    t->Rows.Add(std::move(row));
+    tables.push_back(t.get());
+    cell->Add(std::move(t));
+    cell = inner;
+  }
+  ExpectSane(d, "nested");
+  d.Layout(800);
+  // Each level adds its padding and spacing around the next.
+  for (std::size_t i = 1; i < tables.size(); ++i)
+    EXPECT_EQ(tables[i - 1]->GridWidth, std::min<int>(800, tables[i]->GridWidth + 2 * 1 + 2 * 4)) << i;
+}
