@@ -53,8 +53,9 @@ class TFormControlObj {
   virtual void ShowAt(int /*x*/, int /*y*/) {}
   virtual void MoveAway() {}
   virtual void Hide() {}
-  // Radio buttons take their cell's background.
-  virtual void SetBackground(platform::TColor /*colour*/) {}
+  // Told the document's background before each placement; a radio button
+  // takes its ContainerCell's colour instead when that cell has one.
+  virtual void SetBackground(platform::TColor /*documentBackground*/) {}
 
   // Slot order of the control interface.
   virtual void Draw(platform::Canvas& /*canvas*/, int /*x*/, int /*y*/) {}

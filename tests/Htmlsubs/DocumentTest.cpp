@@ -99,6 +99,24 @@ TEST(Document, PaintsIntoAnImage) {
       platform::QtCanvas canvas(painter);
       p.Paint(canvas, height);
     }
+    // The selection (on the paragraph's first line) is drawn on the text
+    // colour with the text in the background colour: inside its band the
+    // pixels are mostly black, with white glyphs.
+    int x0 = 0, x1 = 0;
+    int32_t y0 = 0;
+    ASSERT_TRUE(p.d.list.IndexToPoint(p.d.canvas, p.d.list.SelBegin, x0, y0));
+    ASSERT_TRUE(p.d.list.IndexToPoint(p.d.canvas, p.d.list.SelEnd, x1, y0));
+    const LineRec& line = *p.body->LineList[0];
+    const int mid = line.PaintY + line.BandHeight / 2;
+    int dark = 0, white = 0;
+    for (int px = kMarginWidth + x0 + 1; px < kMarginWidth + x1 - 1; ++px) {
+      const QRgb c = image.pixel(px, mid);
+      dark += qGray(c) < 60;
+      white += qGray(c) > 200;
+    }
+    const int span = x1 - x0 - 2;
+    EXPECT_GT(dark, span / 2) << width;
+    EXPECT_GT(white, 0) << width;
     const QString path = QDir::tempPath() + QString("/orlanta-document-%1.png").arg(width);
     EXPECT_TRUE(image.save(path));
     // Something was drawn in the text colour and in the link colour.
