@@ -1,0 +1,95 @@
+// Image bytes through the format sniffer, the two transparency finders, the
+// stream readers (with and without a mask) and transparent drawing.
+//
+// Input: one byte of options, then the image bytes.
+//   bit 0: read for a 256-colour screen (conversion to the shared palette)
+//   bit 1: the document asks for bottom-left transparency
+//   bit 2: convert when reading
+//   bits 3-7: the size the picture is drawn at
+#include <QImage>
+#include <QPainter>
+
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "HTMLUn2/Images.h"
+#include "HTMLUn2/Transparency.h"
+#include "platform/Canvas.h"
+#include "platform/Limits.h"
+
+using namespace HTMLUn2;
+
+namespace {
+
+int screenBits = 0;
+
+void UseScreen(int bits) {
+  if (bits == screenBits) return;
+  StartImageUnit(bits);
+  screenBits = bits;
+}
+
+bool Sane(const TBitmap* b) {
+  return b && !b->Empty() && b->Width() >= 1 && b->Height() >= 1 && b->Width() <= platform::kMaxImageSide &&
+         b->Height() <= platform::kMaxImageSide;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::StartQt(argc, argv);
+  UseScreen(24);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::Input in(data, size);
+  const uint8_t options = in.Byte();
+  std::string bytes(in.Rest());
+  UseScreen(options & 1 ? 8 : 24);
+
+  const TImageKind kind = ImageKindOf(bytes.data(), bytes.size());
+  fuzz::Check(kind <= ikJpeg, "the image kind is one of the six");
+
+  platform::TMemoryStream stream(bytes);
+  stream.Seek(static_cast<int64_t>(bytes.size() / 2));
+  const int64_t pos = stream.Position();
+  platform::TColor color = 0x7F7F7F7F;
+  if (GifTransparentColor(stream, color)) {
+    fuzz::Check(kind == ikGif89, "only a GIF89a declares a transparent colour");
+    fuzz::Check((color & 0xFF000000) == 0, "a transparent GIF colour is a plain RGB value");
+  }
+  fuzz::Check(stream.Position() == pos, "GifTransparentColor keeps the stream position");
+  if (PngTransparentColor(stream, color)) {
+    fuzz::Check(kind == ikPng, "only a PNG has a transparent palette entry");
+    fuzz::Check((color & 0xFF000000) == 0, "a transparent PNG colour is a plain RGB value");
+  }
+  fuzz::Check(stream.Position() == pos, "PngTransparentColor keeps the stream position");
+
+  std::unique_ptr<TBitmap> plain = ReadImageStream(&stream, options & 4);
+  fuzz::Check(!plain || Sane(plain.get()), "a decoded picture has a size within the limits");
+  if (plain) fuzz::Check(kind != ikUnknown, "only a known kind decodes");
+
+  TTransparency transparency = options & 2 ? trLowerLeft : trNone;
+  std::unique_ptr<TBitmap> mask;
+  std::unique_ptr<TBitmap> picture = LoadImageStream(&stream, transparency, mask);
+  fuzz::Check(transparency <= trPngColor, "the transparency kind is one of the four");
+  fuzz::Check(!picture || Sane(picture.get()), "a picture read with its mask has a size within the limits");
+  if (picture && mask) {
+    fuzz::Check(mask->Width() == picture->Width() && mask->Height() == picture->Height(),
+                "a mask has its picture's size");
+    // Draw it, shrunk or stretched, into a small surface.
+    QImage surface(48, 48, QImage::Format_RGB32);
+    surface.fill(Qt::white);
+    const QImage before = picture->Image;
+    {
+      QPainter p(&surface);
+      platform::QtCanvas canvas(p);
+      const int side = (options >> 3) * 2;
+      DrawTransparentImage(canvas, picture->Image, mask->Image, 2, 3, side, side / 2 + 1);
+    }
+    fuzz::Check(picture->Image == before, "drawing through a mask leaves the picture unchanged");
+  }
+  return 0;
+}
