@@ -75,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<TBitmap> mask;
   std::unique_ptr<TBitmap> picture = LoadImageStream(&stream, transparency, mask);
   fuzz::Check(transparency <= trPngColor, "the transparency kind is one of the four");
+  if (picture) fuzz::Check((transparency == trNone) == (mask == nullptr), "a mask comes with a transparency kind");
+  if (mask) fuzz::Check(mask->Image.depth() == 1, "a mask is one bit deep");
   fuzz::Check(!picture || Sane(picture.get()), "a picture read with its mask has a size within the limits");
   if (picture && mask) {
     fuzz::Check(mask->Width() == picture->Width() && mask->Height() == picture->Height(),
