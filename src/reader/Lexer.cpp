@@ -1,11 +1,9 @@
 #include "reader/Lexer.h"
 
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 
-#include "HTMLUn2/Helpers.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
 
@@ -27,21 +25,10 @@ constexpr std::array<char, 256> MakeUpper() {
   for (int i = 0; i < 256; ++i) t[i] = static_cast<char>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
   return t;
 }
-constexpr auto kSimple = MakeSimple();
-constexpr auto kUpper = MakeUpper();
 }  // namespace
 
-const bool kSimpleChar[256] = {
-#define R(i) kSimple[i], kSimple[i + 1], kSimple[i + 2], kSimple[i + 3]
-#define R16(i) R(i), R(i + 4), R(i + 8), R(i + 12)
-#define R64(i) R16(i), R16(i + 16), R16(i + 32), R16(i + 48)
-    R64(0), R64(64), R64(128), R64(192)};
-#undef R
-#define R(i) kUpper[i], kUpper[i + 1], kUpper[i + 2], kUpper[i + 3]
-const char kUpperChar[256] = {R64(0), R64(64), R64(128), R64(192)};
-#undef R
-#undef R16
-#undef R64
+constexpr std::array<bool, 256> kSimpleChar = MakeSimple();
+constexpr std::array<char, 256> kUpperChar = MakeUpper();
 
 }  // namespace detail
 
@@ -79,7 +66,8 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 inline bool IsLetterChar(char c) { return IsLetter(detail::kUpperChar[static_cast<unsigned char>(c)]); }
 
-// The run time's integer conversion: optional sign, decimal digits, 32 bits.
+// The integer conversion of attribute values: an optional sign and decimal
+// digits that fit 32 bits; anything else does not convert.
 bool ConvertInteger(std::string_view s, int32_t& out) {
   std::size_t i = 0;
   bool neg = false;

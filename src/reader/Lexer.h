@@ -13,6 +13,7 @@
 // The builder inspects CurSymbol, TokenText, HeadingLevel and TagAttributes,
 // reads preformatted text character by character through NextChar / CurChar,
 // and sets KeepSpaces, RawScript and AtParagraphStart.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -199,8 +200,8 @@ class TLexer {
 namespace detail {
 // Bytes that NextChar can take as they are: no line end or tab to fold and no
 // "<" that might open a comment.
-extern const bool kSimpleChar[256];
-extern const char kUpperChar[256];
+extern const std::array<bool, 256> kSimpleChar;
+extern const std::array<char, 256> kUpperChar;
 }  // namespace detail
 
 inline void TLexer::NextChar() {
