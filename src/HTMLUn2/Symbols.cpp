@@ -271,47 +271,53 @@ static_assert(kEntityTable[4].Char == 160 && kEntityTable[kEntityCount - 1].Char
 
 namespace {
 
+// Table indices grouped by first letter and length (names are 1 to 12
+// letters), in table order inside each group: bucket k covers
+// Order[Start[k] .. Start[k + 1]).
+constexpr int kMaxNameLength = 12;
+constexpr int kBuckets = 26 * (kMaxNameLength + 1);
+
 template <int N>
-struct TFirstLetterIndex {
-  // For letter L: the table indices whose name starts with L, in table order,
-  // with the length of each name.
-  std::array<std::array<uint8_t, N>, 26> Entries{};
-  std::array<std::array<uint8_t, N>, 26> Lengths{};
-  std::array<uint8_t, 26> Counts{};
+struct TNameIndex {
+  std::array<uint8_t, N> Order{};
+  std::array<uint8_t, kBuckets + 1> Start{};
 };
 
+constexpr int Bucket(char first, std::size_t len) { return (first - 'A') * (kMaxNameLength + 1) + static_cast<int>(len); }
+
+constexpr std::size_t NameLength(const char* s) {
+  std::size_t n = 0;
+  while (s[n]) ++n;
+  return n;
+}
+
 template <typename Entry, int N>
-constexpr TFirstLetterIndex<N> BuildIndex(const Entry (&table)[N]) {
-  TFirstLetterIndex<N> ix;
-  for (int i = 0; i < N; ++i) {
-    int l = table[i].Name[0] - 'A';
-    uint8_t len = 0;
-    while (table[i].Name[len]) ++len;
-    ix.Lengths[l][ix.Counts[l]] = len;
-    ix.Entries[l][ix.Counts[l]++] = static_cast<uint8_t>(i);
-  }
+constexpr TNameIndex<N> BuildIndex(const Entry (&table)[N]) {
+  TNameIndex<N> ix;
+  std::array<int, kBuckets + 1> count{};
+  for (int i = 0; i < N; ++i) ++count[Bucket(table[i].Name[0], NameLength(table[i].Name)) + 1];
+  for (int k = 0; k < kBuckets; ++k) count[k + 1] += count[k];
+  for (int k = 0; k <= kBuckets; ++k) ix.Start[k] = static_cast<uint8_t>(count[k]);
+  for (int i = 0; i < N; ++i) ix.Order[count[Bucket(table[i].Name[0], NameLength(table[i].Name))]++] = static_cast<uint8_t>(i);
   return ix;
 }
 
 constexpr auto kTagIndex = BuildIndex(kTagTable);
 constexpr auto kAttributeIndex = BuildIndex(kAttributeTable);
 
-// Names are short: a plain loop beats a call to memcmp.
-inline bool SameChars(const char* entry, std::string_view name) {
-  for (std::size_t i = 1; i < name.size(); ++i)  // the first letter chose the bucket
-    if (entry[i] != name[i]) return false;
-  return true;
-}
-
-// The index position of a name, or -1. The whole name must match (lengths
-// first), so a name with a NUL inside cannot stop the comparison early and
-// read past a shorter table entry.
+// The table position of a name, or -1. Only names of the same first letter
+// and length are compared, so a name with a NUL inside cannot read past a
+// shorter table entry.
 template <typename Entry, int N>
-int FindInIndex(const TFirstLetterIndex<N>& ix, const Entry (&table)[N], std::string_view name) {
-  if (name.empty() || name[0] < 'A' || name[0] > 'Z') return -1;
-  int l = name[0] - 'A';
-  for (int k = 0; k < ix.Counts[l]; ++k)
-    if (ix.Lengths[l][k] == name.size() && SameChars(table[ix.Entries[l][k]].Name, name)) return ix.Entries[l][k];
+int FindInIndex(const TNameIndex<N>& ix, const Entry (&table)[N], std::string_view name) {
+  if (name.empty() || name.size() > kMaxNameLength || name[0] < 'A' || name[0] > 'Z') return -1;
+  int k = Bucket(name[0], name.size());
+  for (int j = ix.Start[k]; j < ix.Start[k + 1]; ++j) {
+    const char* entry = table[ix.Order[j]].Name;
+    std::size_t i = 1;  // the first letter chose the bucket
+    while (i < name.size() && entry[i] == name[i]) ++i;
+    if (i == name.size()) return ix.Order[j];
+  }
   return -1;
 }
 

@@ -101,19 +101,19 @@ bool EqualsIgnoringCase(const std::string& a, const char* b) {
 
 }  // namespace
 
-bool IsCollectingTag(THtmlSymbol sy) {
-  switch (sy) {
-    case syBody: case syP: case syBr: case syHeading: case syHr: case syBase:
-    case syOl: case syUl: case syImg: case syA: case syTable: case syTd:
-    case syTr: case syTh: case syCaption: case syInput: case syForm:
-    case syTextArea: case sySelect: case syOption: case syFont:
-    case syBaseFont: case syMap: case syArea: case syFrameSet: case syFrame:
-    case syScript: case syDiv: case syBgSound: case syWrap:
-      return true;
-    default:
-      return false;
-  }
+namespace {
+constexpr std::array<bool, 256> MakeCollecting() {
+  std::array<bool, 256> t{};
+  for (THtmlSymbol sy : {syBody, syP, syBr, syHeading, syHr, syBase, syOl, syUl, syImg, syA, syTable, syTd,
+                         syTr, syTh, syCaption, syInput, syForm, syTextArea, sySelect, syOption, syFont,
+                         syBaseFont, syMap, syArea, syFrameSet, syFrame, syScript, syDiv, syBgSound, syWrap})
+    t[sy] = true;
+  return t;
 }
+constexpr auto kCollecting = MakeCollecting();
+}  // namespace
+
+bool IsCollectingTag(THtmlSymbol sy) { return kCollecting[sy]; }
 
 TLexer::TLexer() { SetEofChunk(); }
 
@@ -405,57 +405,51 @@ void TLexer::AddAttribute(THtmlSymbol sy, int32_t value, std::string_view text) 
   TagAttributes.Add(std::move(a));
 }
 
-bool TLexer::ReadPlainTag() {
-  // "<NAME>", "</NAME>" or "<Hn>" standing whole in the chunk: the general
-  // reader below would do exactly this, one character at a time.
-  const char* p = cur_;
-  const char* e = end_;
-  bool endTag = false;
-  if (p < e && *p == '/') {
-    endTag = true;
-    ++p;
-  }
-  char name[16];
-  std::size_t len = 0;
-  while (p < e && len < sizeof name && IsLetterChar(*p)) name[len++] = detail::kUpperChar[static_cast<unsigned char>(*p++)];
-  if (len == 0 || len == sizeof name || p >= e) return false;
-  THtmlSymbol sy = LookupTag(std::string_view(name, len), endTag);
-  int level = 0;
-  if (*p >= '1' && *p <= '6') {
-    if (sy != syHeading && sy != syHeadingEnd) return false;
-    level = *p++ - '0';
-    if (p >= e) return false;
-  }
-  if (*p != '>') return false;
-  CurSymbol = sy;
-  HeadingLevel = level;
-  if (IsCollectingTag(sy)) ClearAttributes();
-  cur_ = p + 1;
-  NextChar();
-  return true;
-}
-
 void TLexer::ReadTag() {
-  if (ReadPlainTag()) return;
-  // 1.
-  NextChar();
-  bool endTag = false;
-  if (CurChar == '/') {
-    endTag = true;
-    NextChar();
-  } else if (!IsLetter(CurUpper)) {
-    // "<" before a blank or a digit is text; the character after it is left.
-    CurSymbol = syText;
-    TokenText = "<";
-    return;
-  }
-  // 2. + 3.
   char name[kMaxTagName];
   std::size_t len = 0;
-  TakeWhile(IsLetterChar, [&](const char* p, const char* q) {
-    for (; p < q && len < kMaxTagName; ++p) name[len++] = detail::kUpperChar[static_cast<unsigned char>(*p)];
-  });
-  CurSymbol = LookupTag(std::string_view(name, len), endTag);
+  bool endTag = false;
+  // The usual case: the name stands whole in the chunk, with the byte after
+  // it. It is taken in one pass; "<NAME>" and "<Hn>" are then complete. This
+  // is what steps 1 and 2 below do one character at a time.
+  const char* p = cur_;
+  const char* e = end_;
+  const char* n0 = p < e && *p == '/' ? p + 1 : p;
+  const char* q = n0;
+  while (q < e && IsLetterChar(*q)) ++q;
+  if (q > n0 && q < e) {
+    endTag = n0 != p;
+    for (const char* k = n0; k < q && len < kMaxTagName; ++k) name[len++] = detail::kUpperChar[static_cast<unsigned char>(*k)];
+    CurSymbol = LookupTag(std::string_view(name, len), endTag);
+    bool heading = CurSymbol == syHeading || CurSymbol == syHeadingEnd;
+    const char* close = *q == '>' ? q : heading && *q >= '1' && *q <= '6' && q + 1 < e && q[1] == '>' ? q + 1 : nullptr;
+    if (close) {
+      HeadingLevel = close == q ? 0 : *q - '0';
+      if (IsCollectingTag(CurSymbol)) ClearAttributes();
+      cur_ = close + 1;
+      NextChar();
+      return;
+    }
+    cur_ = q;
+    NextChar();
+  } else {
+    // 1.
+    NextChar();
+    if (CurChar == '/') {
+      endTag = true;
+      NextChar();
+    } else if (!IsLetter(CurUpper)) {
+      // "<" before a blank or a digit is text; the character after it is left.
+      CurSymbol = syText;
+      TokenText = "<";
+      return;
+    }
+    // 2. + 3.
+    TakeWhile(IsLetterChar, [&](const char* from, const char* to) {
+      for (; from < to && len < kMaxTagName; ++from) name[len++] = detail::kUpperChar[static_cast<unsigned char>(*from)];
+    });
+    CurSymbol = LookupTag(std::string_view(name, len), endTag);
+  }
   // 4.
   SkipBlanks();
   HeadingLevel = 0;

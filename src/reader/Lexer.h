@@ -166,7 +166,6 @@ class TLexer {
   void SkipDashComment();
   void ProcessInclude();
   void ReadTag();
-  bool ReadPlainTag();
   bool ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text);
   bool ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text);
   std::string ReadEntity();
