@@ -168,6 +168,8 @@ void TLexer::StartStream(std::istream& stream) {
   stream_ = &stream;
   stream.clear();
   stream.seekg(0);
+  // A stream that cannot seek is read from where it stands.
+  if (stream.fail() && !stream.bad()) stream.clear();
   chunkText_.clear();
   cur_ = end_ = chunkText_.data();
   RawScript = false;

@@ -503,3 +503,34 @@ TEST(Lexer, ChunkBoundariesDoNotChangeTheSymbols) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stream that fails after its first bytes.
+class FailingBuf : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    if (served_) throw std::runtime_error("device gone");
+    served_ = true;
+    setg(text_, text_, text_ + 3);
+    return traits_type::to_int_type(text_[0]);
+  }
+
+ private:
+  char text_[4] = "<B>";
+  bool served_ = false;
+};
+
+TEST(Lexer, FailingStreamIsAnInputOutputError) {
+  FailingBuf buf;
+  std::istream stream(&buf);
+  TLexer lx;
+  EXPECT_THROW(
+      {
+        lx.StartStream(stream);
+        for (int i = 0; i < 10; ++i) lx.NextSymbol();
+      },
+      platform::EInOutError);
+}
+
+}  // namespace
