@@ -5,17 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <utility>
 
 #include "DocFixture.h"
+#include "ExpectFile.h"
 #include "HTMLUn2/Symbols.h"
 #include "Htmlsubs/BlockItems.h"
 #include "Htmlsubs/Table.h"
-#include "support/TestSupport.h"
 
 namespace testdoc {
 
@@ -85,21 +83,8 @@ class TableMaker {
   TCellList* row_ = nullptr;
 };
 
-// Compares a dump with tests/Htmlsubs/expected/NAME.txt. With
-// ORLANTA_REGENERATE=1 in the environment the file is written instead, so a
-// reviewer reads the change as a diff.
-inline void ExpectDump(const std::string& name, const std::string& actual) {
-  const std::string path = testsupport::SourcePath("tests/Htmlsubs/expected/" + name + ".txt");
-  if (const char* regen = std::getenv("ORLANTA_REGENERATE"); regen && std::string(regen) == "1") {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in.good()) << "missing expected file " << path << "; run with ORLANTA_REGENERATE=1";
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(expected.str(), actual) << "dump differs from " << path;
-}
+// Compares a dump with tests/Htmlsubs/expected/NAME.txt (see ExpectFile.h).
+inline void ExpectDump(const std::string& name, const std::string& actual) { ExpectMatchesFile(actual, name + ".txt"); }
 
 // The dump of a document laid out at each of two widths.
 inline std::string DumpAtWidths(Doc& d, int narrow, int wide) {

@@ -406,3 +406,100 @@ TEST(TableBadInput, NestedFiftyDeep) {
   for (std::size_t i = 1; i < tables.size(); ++i)
     EXPECT_EQ(tables[i - 1]->GridWidth, std::min<int>(800, tables[i]->GridWidth + 2 * 1 + 2 * 4)) << i;
 }
+
+// ------------------------------------------------------- width distribution
+
+TEST(TableWidth, PixelCellWidthsAreMinimumsWhenTheTableHasNoWidth) {
+  Doc d;
+  TableMaker m(d, {});
+  m.Cell("narrow", Attrs({{syWidth, "200"}}));
+  m.Cell("other");
+  ThtmlTable& t = m.Add();
+  d.Layout(600);
+  EXPECT_EQ(t.ColWidths[0], 200 + 4);  // WIDTH plus padding and spacing
+  EXPECT_EQ(t.ColWidths[1], CellMax("other"));
+  int mn, mx;
+  t.WidthRange(d.canvas, mn, mx);
+  EXPECT_EQ(mn, 2 + 204 + CellMax("other"));
+  EXPECT_EQ(mx, mn);
+  // Squeezed, the columns keep their minimums.
+  d.Layout(100);
+  EXPECT_EQ(t.ColWidths[0], 204);
+}
+
+TEST(TableWidth, ATableWidthIsDistributedToTheColumns) {
+  struct Case {
+    const char* width;
+    const char* left;   // the first cell's WIDTH ("" for none)
+    const char* right;
+    int available;
+    int col0, col1;     // expected, -1: only the sum is checked
+  } cases[] = {
+      {"400", "", "", 600, -1, -1},
+      // Of T = 400 - 2: 99.5 and 298.5 round up to one pixel too many, which
+      // the larger share gives back.
+      {"400", "25%", "75%", 600, 100, 298},
+      {"50%", "25%", "75%", 800, 100, 298},
+      {"400", "100", "", 600, -1, -1},                 // a pixel width is a share of the table
+      {"400", "90%", "90%", 600, -1, -1},              // shares over 100% are cut back
+  };
+  for (const Case& c : cases) {
+    Doc d;
+    TableMaker m(d, Attrs({{syWidth, c.width}}));
+    m.Cell("Some text", *c.left ? Attrs({{syWidth, c.left}}) : HTMLUn2::TAttributeList());
+    m.Cell("More text here", *c.right ? Attrs({{syWidth, c.right}}) : HTMLUn2::TAttributeList());
+    ThtmlTable& t = m.Add();
+    d.Layout(c.available);
+    const int target = (std::string(c.width).back() == '%' ? c.available / 2 : 400) - 2;
+    EXPECT_EQ(t.ColWidths[0] + t.ColWidths[1], target) << c.width << " " << c.left << " " << c.right;
+    EXPECT_EQ(t.GridWidth, target + 2);
+    if (c.col0 >= 0) {
+      EXPECT_EQ(t.ColWidths[0], c.col0) << c.left;
+      EXPECT_EQ(t.ColWidths[1], c.col1) << c.right;
+    }
+    EXPECT_GE(t.ColWidths[0], TextWidth("Some") + 4);
+  }
+}
+
+TEST(TableWidth, PercentColumnsWithoutATableWidth) {
+  // A 20% column beside one of free text: the table is as narrow as lets the
+  // free column have its maximum in the remaining 80%.
+  Doc d;
+  TableMaker m(d, {});
+  m.Cell("x", Attrs({{syWidth, "20%"}}));
+  m.Cell("The free column's words");
+  ThtmlTable& t = m.Add();
+  d.Layout(800);
+  const int free = CellMax("The free column's words");
+  const int v = MulDiv(free, 1000, 800);
+  EXPECT_EQ(t.ColWidths[0], MulDiv(v, 200, 1000));
+  EXPECT_EQ(t.ColWidths[1], MulDiv(free, MulDiv(v, 800, 1000), free));
+  // When that does not fit, the shares shrink and the table takes the width.
+  d.Layout(120);
+  EXPECT_EQ(t.GridWidth, 120);
+  EXPECT_GE(t.ColWidths[0], CellMax("x"));
+}
+
+TEST(TableLayout, FloatsVerticalAlignmentAndRowHeights) {
+  Doc d;
+  TableMaker m(d, Attrs({{syAlign, "right"}, {syHSpace, "12"}}));
+  m.Cell("top", {}, vaTop);
+  m.Cell("middle", {}, vaMiddle);
+  m.Cell("bottom", {}, vaBottom);
+  m.Cell("tall", Attrs({{syHeight, "60"}}));
+  ThtmlTable& t = m.Add();
+  d.Text("beside");
+  d.Layout(500);
+  // HEIGHT 60 less the padding, plus padding and spacing.
+  EXPECT_EQ(t.Rows[0]->HeightOfRow, 60 - 2 + 2 + 2);
+  const int gap = 62 - 18 - (2 + 2 - 1);
+  EXPECT_EQ((*t.Rows[0])[0]->ContentOffset, 0);
+  EXPECT_EQ((*t.Rows[0])[1]->ContentOffset, gap / 2);
+  EXPECT_EQ((*t.Rows[0])[2]->ContentOffset, gap);
+  // Floating right: no height in the flow, a band one plus the gap wider than the table.
+  EXPECT_EQ(t.FlowHeight, 0);
+  EXPECT_EQ(t.PaintHeight, 62 + 2);
+  EXPECT_EQ(t.LeftOffset, 500 - t.TotalWidth);
+  EXPECT_EQ(d.list.Indents->RightAt(10), 500 - (t.TotalWidth + 12 + 1));
+  EXPECT_EQ(d.list.Indents->RightAt(64), 500);
+}
