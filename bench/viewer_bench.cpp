@@ -1,0 +1,249 @@
+// The viewer's load speed against Qt's QTextDocument, and the viewport paint.
+//
+//   viewer_bench [FILE...]
+//
+// For each file (real HTML from /usr/share/doc and a generated 10 MB
+// document, plus any named on the command line) it measures, each in a
+// fresh child process so that peak memory belongs to one engine:
+//   - TScrivo::LoadFile at a width of 800 pixels (read, build, layout);
+//   - QTextDocument: read the file, setHtml, setTextWidth(800), size();
+// and prints both times (a second load, with the fonts measured; the ratio
+// of the first loads too), the split of the viewer's time between reading
+// and layout, and the peak memory each needed above the process's size
+// before the load (fonts included). For the generated document it also times
+// the paint of one 800 x 600 viewport at the top, the middle and the end.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTextDocument>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Scrivo/Scrivo.h"
+#include "reader/Builder.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kViewportHeight = 600;
+
+const char* const kRealFiles[] = {
+    "/usr/share/doc/bzip2/manual.html",
+    "/usr/share/doc/ninja-build/manual.html",
+    "/usr/share/doc/python3/python-policy.html",
+    "/usr/share/doc/libexpat1-dev/expat.html/reference.html",
+    "/usr/share/doc/ccache/manual.html",
+    "/usr/share/doc/valgrind/html/manual-core.html",
+    "/usr/share/doc/valgrind/html/dist.news.html",
+    "/usr/share/doc/nettle-dev/nettle.html",
+    "/usr/share/doc/nodejs/api/fs.html",
+    "/usr/share/doc/nodejs/api/all.html",
+};
+
+long RssKb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long PeakKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// About 10 MB of the markup documents are made of: headings, paragraphs
+// with bold, italic and links, lists, preformatted blocks and rules.
+std::string GenerateDocument(std::size_t bytes) {
+  std::string s = "<HTML><HEAD><TITLE>Generated</TITLE></HEAD><BODY>\n";
+  const char* words[] = {"engine", "layout", "section", "paragraph", "window", "scroll", "font", "table",
+                         "image", "anchor", "viewer", "document", "markup", "width", "height", "line"};
+  unsigned n = 0;
+  for (int block = 0; s.size() < bytes; ++block) {
+    if (block % 40 == 0) s += "<H2><A NAME=\"s" + std::to_string(block) + "\">Chapter " + std::to_string(block) + "</A></H2>\n";
+    if (block % 17 == 5) {
+      s += "<UL>\n";
+      for (int i = 0; i < 5; ++i) s += "<LI>Item " + std::to_string(i) + " of the <I>list</I> " + words[(n++) % 16] + "\n";
+      s += "</UL>\n";
+    } else if (block % 23 == 7) {
+      s += "<PRE>\n";
+      for (int i = 0; i < 6; ++i) s += "  code line " + std::to_string(i) + " = " + words[(n++) % 16] + "(x, y);\n";
+      s += "</PRE>\n";
+    } else if (block % 31 == 11) {
+      s += "<HR>\n";
+    } else {
+      s += "<P>";
+      for (int w = 0; w < 80; ++w) {
+        const char* word = words[(n++ * 7) % 16];
+        if (w % 19 == 3)
+          s += std::string("<A HREF=\"page") + std::to_string(w) + ".htm\">" + word + "</A> ";
+        else if (w % 13 == 4)
+          s += std::string("<B>") + word + "</B> ";
+        else if (w % 11 == 6)
+          s += std::string("<I>") + word + "</I> ";
+        else
+          s += std::string(word) + " ";
+      }
+      s += "\n";
+    }
+  }
+  return s + "</BODY></HTML>\n";
+}
+
+// ---- child modes: one engine, one file, results on stdout ------------------
+
+int RunScrivo(const std::string& file, bool paints) {
+  Scrivo::TScrivo viewer;
+  viewer.setAttribute(Qt::WA_DontShowOnScreen);
+  viewer.resize(kWidth, kViewportHeight);
+  viewer.show();
+  QCoreApplication::processEvents();
+  const long before = RssKb();
+  QElapsedTimer t;
+  t.start();
+  viewer.LoadFile(file);
+  const double cold = t.nsecsElapsed() / 1e6;
+  const long mem = PeakKb() - before;
+  // The second load of the same file finds the fonts measured already.
+  t.restart();
+  viewer.LoadFile(file);
+  const double ms = t.nsecsElapsed() / 1e6;
+  // Where the time goes: the reader filling the document, then the layout.
+  viewer.Document->Clear();
+  viewer.AnchorNames.clear();
+  t.restart();
+  HtmlReader::ReadHtmlFile(file, *viewer.Document, viewer.AnchorNames);
+  const double read = t.nsecsElapsed() / 1e6;
+  t.restart();
+  viewer.DoLayout();
+  const double layout = t.nsecsElapsed() / 1e6;
+  std::printf("load_ms=%.3f cold_ms=%.3f read_ms=%.3f layout_ms=%.3f mem_kb=%ld height=%d sections=%d\n", ms, cold,
+              read, layout, mem, viewer.MaxVertical, viewer.Document->Count());
+  if (paints) {
+    QImage image(kWidth, kViewportHeight, QImage::Format_RGB32);
+    const int32_t end = std::max(0, viewer.MaxVertical - kViewportHeight);
+    const std::pair<const char*, int32_t> at[] = {{"top", 0}, {"middle", end / 2}, {"end", end}};
+    for (const auto& [name, y] : at) {
+      viewer.RenderTo(image, y);  // warm the font caches
+      constexpr int kRounds = 20;
+      QElapsedTimer p;
+      p.start();
+      for (int i = 0; i < kRounds; ++i) viewer.RenderTo(image, y);
+      std::printf("paint_%s_ms=%.3f\n", name, p.nsecsElapsed() / 1e6 / kRounds);
+    }
+  }
+  return 0;
+}
+
+int RunQt(const std::string& file) {
+  const long before = RssKb();
+  double times[2] = {0, 0};
+  long mem = 0;
+  QSizeF size;
+  for (double& ms : times) {
+    QElapsedTimer t;
+    t.start();
+    QFile f(QString::fromStdString(file));
+    if (!f.open(QIODevice::ReadOnly)) return 1;
+    const QByteArray bytes = f.readAll();
+    QTextDocument doc;
+    doc.setHtml(QString::fromUtf8(bytes));
+    doc.setTextWidth(kWidth);
+    size = doc.size();
+    ms = t.nsecsElapsed() / 1e6;
+    if (mem == 0) mem = PeakKb() - before;
+  }
+  std::printf("load_ms=%.3f cold_ms=%.3f mem_kb=%ld height=%d\n", times[1], times[0], mem,
+              static_cast<int>(size.height()));
+  return 0;
+}
+
+// ---- the parent: runs the children and prints the table ---------------------
+
+std::map<std::string, std::string> RunChild(const char* self, const QStringList& args) {
+  QProcess p;
+  p.start(QString::fromLocal8Bit(self), args);
+  p.waitForFinished(-1);
+  std::map<std::string, std::string> out;
+  std::istringstream lines(p.readAllStandardOutput().toStdString());
+  std::string item;
+  while (lines >> item) {
+    const auto eq = item.find('=');
+    if (eq != std::string::npos) out[item.substr(0, eq)] = item.substr(eq + 1);
+  }
+  if (p.exitCode() != 0 || out.empty())
+    std::fprintf(stderr, "child %s failed: %s\n", args.join(' ').toLocal8Bit().constData(),
+                 p.readAllStandardError().constData());
+  return out;
+}
+
+double Num(const std::map<std::string, std::string>& m, const char* key) {
+  const auto it = m.find(key);
+  return it == m.end() ? 0.0 : std::atof(it->second.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (argc >= 3 && (std::strcmp(argv[1], "--scrivo") == 0 || std::strcmp(argv[1], "--scrivo-paint") == 0)) {
+    QApplication app(argc, argv);
+    return RunScrivo(argv[2], std::strcmp(argv[1], "--scrivo-paint") == 0);
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--qt") == 0) {
+    QApplication app(argc, argv);
+    return RunQt(argv[2]);
+  }
+
+  std::vector<std::string> files;
+  for (const char* f : kRealFiles)
+    if (QFile::exists(f)) files.push_back(f);
+  for (int i = 1; i < argc; ++i) files.push_back(argv[i]);
+  const std::string generated = "/tmp/orlanta-viewer-bench-10mb.htm";
+  {
+    std::ofstream out(generated, std::ios::binary);
+    out << GenerateDocument(10u << 20);
+  }
+
+  std::printf("Times are second loads (fonts already measured); cold: the first load of the process.\n");
+  std::printf("%-40s %6s %9s %8s %8s %7s %8s %7s %6s %6s\n", "file", "KB", "Scrivo", "(read", "layout)", "Qt",
+              "ratio", "cold", "MB", "Qt MB");
+  auto row = [&](const std::string& file, bool paints) {
+    const double kb = QFile(QString::fromStdString(file)).size() / 1024.0;
+    const auto s = RunChild(argv[0], {paints ? "--scrivo-paint" : "--scrivo", QString::fromStdString(file)});
+    const auto q = RunChild(argv[0], {"--qt", QString::fromStdString(file)});
+    const double sm = Num(s, "load_ms"), qm = Num(q, "load_ms");
+    std::string name = file.size() > 40 ? "..." + file.substr(file.size() - 37) : file;
+    const double sc = Num(s, "cold_ms"), qc = Num(q, "cold_ms");
+    std::printf("%-40s %6.0f %9.1f %8.1f %8.1f %7.1f %7.1fx %6.1fx %6.1f %6.1f\n", name.c_str(), kb, sm,
+                Num(s, "read_ms"), Num(s, "layout_ms"), qm, sm > 0 ? qm / sm : 0.0, sc > 0 ? qc / sc : 0.0,
+                Num(s, "mem_kb") / 1024, Num(q, "mem_kb") / 1024);
+    return s;
+  };
+  for (const auto& f : files) row(f, false);
+  const auto g = row(generated, true);
+  const double mb = QFile(QString::fromStdString(generated)).size() / 1048576.0;
+  std::printf("\ngenerated document: %.1f MB in %.1f ms = %.1f MB/s (%d pixels high, %d sections)\n", mb,
+              Num(g, "load_ms"), mb / (Num(g, "load_ms") / 1000.0), static_cast<int>(Num(g, "height")),
+              static_cast<int>(Num(g, "sections")));
+  std::printf("viewport paint %d x %d: top %.3f ms, middle %.3f ms, end %.3f ms\n", kWidth, kViewportHeight,
+              Num(g, "paint_top_ms"), Num(g, "paint_middle_ms"), Num(g, "paint_end_ms"));
+  std::remove(generated.c_str());
+  return 0;
+}

@@ -1,0 +1,150 @@
+#include "Scrivo/PaintPanel.h"
+
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QScrollBar>
+
+#include <exception>
+
+#include "Scrivo/Scrivo.h"
+#include "platform/Errors.h"
+#include "platform/Reporter.h"
+
+namespace Scrivo {
+
+namespace {
+
+TMouseButton ButtonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::RightButton: return mbRight;
+    case Qt::MiddleButton: return mbMiddle;
+    default: return mbLeft;
+  }
+}
+
+// The positive remainder, so that tiles anchor correctly left of and above
+// the document's origin as well.
+int PositiveMod(int64_t a, int b) {
+  const int64_t m = a % b;
+  return static_cast<int>(m < 0 ? m + b : m);
+}
+
+}  // namespace
+
+TPaintPanel::TPaintPanel(QWidget* owner, TScrivo* viewer) : QWidget(owner), Viewer(viewer) {
+  // Every paint covers its whole rectangle, so Qt need not erase first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+TPaintPanel::~TPaintPanel() = default;
+
+void TPaintPanel::DrawBackground(platform::Canvas& canvas, const platform::Rect& clip, int x0, int32_t y0) {
+  QPainter* p = canvas.Painter();
+  if (!p || clip.IsEmpty()) return;
+  const QRect c(clip.Left, clip.Top, clip.Width(), clip.Height());
+  const Htmlsubs::TSectionList& doc = *Viewer->Document;
+  const QImage& image = doc.BackgroundImage;
+  if (doc.ImagesOn && !doc.ForPrinter && !image.isNull() && image.width() > 0 && image.height() > 0) {
+    if (!tile_ || tileKey_ != image.cacheKey()) {
+      tile_ = std::make_unique<QPixmap>(QPixmap::fromImage(image));
+      tileKey_ = image.cacheKey();
+    }
+    if (!tile_->isNull()) {
+      // The tile grid is anchored to the document: the tile column and row
+      // that cover the clip's corner follow from the document position there.
+      const QPointF offset(PositiveMod(int64_t{c.left()} + x0, tile_->width()),
+                           PositiveMod(int64_t{c.top()} + y0, tile_->height()));
+      p->drawTiledPixmap(c, *tile_, offset);
+      return;
+    }
+    // A picture that cannot be turned into tiles falls back to a plain fill.
+  }
+  p->fillRect(c, platform::ToQColor(Color));
+}
+
+void TPaintPanel::RenderRect(QImage& image, const QRect& r) {
+  QPainter mem(&image);
+  mem.translate(-r.left(), -r.top());
+  platform::QtCanvas canvas(mem);
+  MemCanvas = &canvas;
+  struct Detach {
+    TPaintPanel* panel;
+    ~Detach() { panel->MemCanvas = nullptr; }
+  } detach{this};
+  DrawBackground(canvas, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}, Viewer->HBar->value(),
+                 Viewer->Document->YOffset);
+  if (OnPaint) OnPaint(canvas);
+}
+
+void TPaintPanel::paintEvent(QPaintEvent* event) {
+  if (Viewer->InLayout) return;
+  EraseOnce = false;
+  const QRect c = event->rect();
+  if (c.isEmpty()) return;
+  try {
+    const qreal dpr = devicePixelRatioF();
+    QImage image(c.size() * dpr, QImage::Format_RGB32);
+    if (image.isNull()) throw platform::EOutOfResources();
+    image.setDevicePixelRatio(dpr);
+    RenderRect(image, c);
+    QPainter p(this);
+    p.drawImage(c.topLeft(), image);
+  } catch (const std::exception& e) {
+    // Nothing may leave a Qt event handler: the message is shown once the
+    // paint is over.
+    std::string message = e.what();
+    QMetaObject::invokeMethod(
+        this, [message] { platform::ReportError(message); }, Qt::QueuedConnection);
+  }
+  // The border is drawn after the panel has painted.
+  QPointer<TScrivo> viewer = Viewer;
+  QMetaObject::invokeMethod(
+      Viewer, [viewer] {
+        if (viewer) viewer->RedrawBorder();
+      },
+      Qt::QueuedConnection);
+}
+
+void TPaintPanel::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  Viewer->PanelMouseDown(ButtonOf(event->button()), ShiftStateOf(event->modifiers(), event->buttons()), p.x(),
+                         p.y());
+}
+
+void TPaintPanel::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  Viewer->PanelMouseMove(ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
+}
+
+void TPaintPanel::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  Viewer->PanelMouseUp(ButtonOf(event->button()), ShiftStateOf(event->modifiers(), event->buttons()), p.x(),
+                       p.y());
+}
+
+void TPaintPanel::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    const QPoint p = event->position().toPoint();
+    Viewer->PanelDoubleClick(p.x(), p.y());
+  }
+}
+
+TFrameBox::TFrameBox(QWidget* owner, TScrivo* viewer) : QWidget(owner), viewer_(viewer) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void TFrameBox::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  // Only the corner between two visible bars and the border show through.
+  p.fillRect(rect(), platform::ToQColor(platform::clBtnFace));
+  viewer_->DrawBorder(p);
+}
+
+}  // namespace Scrivo

@@ -1,0 +1,25 @@
+#pragma once
+// Rendering a file to an image without a window: what `orlanta --render`
+// does, and what tests and reviewers use to look at pages.
+#include <QImage>
+
+#include <string>
+
+namespace Scrivo {
+
+class TScrivo;
+
+// The tallest whole-document render; taller documents are cut there.
+constexpr int kMaxRenderHeight = 32767;
+
+// Loads a file into viewer the way a link to it would show it (.txt as plain
+// text, .bmp .gif .jpg .jpeg .png as a picture, anything else as HTML).
+void LoadAnyFile(TScrivo& viewer, const std::string& file);
+
+// Lays file out in a viewer width pixels wide (with images shown) and paints
+// it from the top: height pixels, or the whole document (at most
+// kMaxRenderHeight) when height is 0. Errors (a missing file, a bad size)
+// are raised as exceptions with the message for the user.
+QImage RenderFile(const std::string& file, int width, int height);
+
+}  // namespace Scrivo

@@ -1,0 +1,33 @@
+#pragma once
+// The program's first main window: one viewer, a status line that shows the
+// link under the mouse, and keys to open a file and go back and forward.
+// It stands until the full demo window with menus and frames replaces it.
+#include <QMainWindow>
+
+#include <string>
+
+namespace Scrivo {
+class TScrivo;
+}
+
+namespace demo {
+
+class SimpleWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit SimpleWindow(QWidget* parent = nullptr);
+
+  Scrivo::TScrivo* Viewer() const { return viewer_; }
+  // Opens a file and reports a failure to the user.
+  void Open(const std::string& file);
+
+ private:
+  void OpenDialog();
+  void GoHistory(int delta);
+  void UpdateTitle();
+
+  Scrivo::TScrivo* viewer_;
+};
+
+}  // namespace demo
