@@ -22,7 +22,10 @@ SimpleWindow::SimpleWindow(QWidget* parent) : QMainWindow(parent), viewer_(new S
   viewer_->OnHotSpotCovered = [this](QObject*, const std::string& src) {
     statusBar()->showMessage(platform::ToQString(src));
   };
-  viewer_->OnHistoryChange = [this](QObject*) { UpdateTitle(); };
+  // A followed link may show another document: the title follows each load.
+  viewer_->OnProcessing = [this](QObject*, bool on) {
+    if (!on) UpdateTitle();
+  };
   resize(900, 700);
   statusBar();
 
