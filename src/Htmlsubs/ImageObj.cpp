@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
+#include "HTMLUn2/DrawHelpers.h"
 #include "HTMLUn2/Images.h"
+#include "HTMLUn2/Symbols.h"
+#include "HTMLUn2/Transparency.h"
 #include "Htmlsubs/Fonts.h"
 #include "Htmlsubs/SectionList.h"
 #include "platform/FileNames.h"
@@ -27,16 +31,23 @@ QImage FetchImage(const std::string& source, int& transparent, QImage& mask, boo
   fromCache = false;
   pending = false;
   if (source.empty()) return {};
-  // FIXME: the image cache, the transparency that comes with a picture and
-  // GIF animation join here with the inline-image work; this reads the
-  // picture only.
-  (void)transparent;
+  // FIXME: the image cache and GIF animation join here with the
+  // inline-image work; this reads the picture and its mask only.
+  const bool lowerLeft = transparent == HTMLUn2::trLowerLeft;
   if (list.OnBitmapRequest) {
     QImage bitmap;
     platform::TColor color = -1;
     list.OnBitmapRequest(list.Viewer, source, bitmap, color);
+    if (bitmap.isNull()) return {};
+    if (color != -1 || lowerLeft) {
+      if (auto m = HTMLUn2::MakeImageMask(bitmap, color != -1, color)) mask = m->Image;
+      if (color != -1) transparent = HTMLUn2::trGifColor;
+    }
     return bitmap;
   }
+  HTMLUn2::TTransparency kind = lowerLeft ? HTMLUn2::trLowerLeft : HTMLUn2::trNone;
+  std::unique_ptr<HTMLUn2::TBitmap> m;
+  std::unique_ptr<HTMLUn2::TBitmap> bitmap;
   if (list.OnImageRequest) {
     QIODevice* stream = nullptr;
     list.OnImageRequest(list.Viewer, source, stream);
@@ -44,18 +55,56 @@ QImage FetchImage(const std::string& source, int& transparent, QImage& mask, boo
       pending = true;
       return {};
     }
-    auto bitmap = HTMLUn2::ReadImageStream(stream, true);
-    return bitmap ? bitmap->Image : QImage();
+    if (!stream) return {};
+    bitmap = HTMLUn2::LoadImageStream(stream, kind, m);
+  } else {
+    bitmap = HTMLUn2::LoadImageFile(source, kind, m);
   }
-  auto bitmap = HTMLUn2::ReadImageFile(source, true);
-  return bitmap ? bitmap->Image : QImage();
+  if (!bitmap) return {};
+  transparent = m ? kind : HTMLUn2::trNone;
+  if (m) mask = m->Image;
+  return bitmap->Image;
 }
 
 TImageObj::TImageObj(int pos) : CharIndex(static_cast<int16_t>(pos)) {}
 
-TImageObj::TImageObj(int pos, const HTMLUn2::TAttributeList& /*attributes*/) : TImageObj(pos) {
-  // FIXME: SRC, ALT, ALIGN, ISMAP, USEMAP, BORDER, TRANSP, HEIGHT, WIDTH and
-  // HSPACE are read by the inline-image work.
+TImageObj::TImageObj(int pos, const HTMLUn2::TAttributeList& attributes) : TImageObj(pos) {
+  using namespace HTMLUn2;
+  for (const auto& a : attributes) {
+    switch (a->Which) {
+      case sySrc: SrcName = a->Text; break;
+      case syAlt: AltText = a->Text; break;
+      case syAlign: {
+        const std::string v = UpperSource(a->Text);
+        if (v == "TOP") Align = iaTop;
+        else if (v == "MIDDLE" || v == "ABSMIDDLE") Align = iaMiddle;
+        else if (v == "LEFT") Align = iaLeft;
+        else if (v == "RIGHT") Align = iaRight;
+        break;
+      }
+      case syIsMap: ServerMap = true; break;
+      case syUseMap: {
+        ClientMap = true;
+        std::string name = UpperSource(a->Text);
+        if (name.size() > 1 && name[0] == '#') name.erase(0, 1);
+        ClientMapName = name;
+        break;
+      }
+      case syBorder: BorderOff = a->Value == 0; break;
+      case syTransp: TranspKind = 1; break;
+      case syHeight: AttrHeight = static_cast<int16_t>(std::clamp(a->Value, 0, 32767)); break;
+      case syWidth:
+        if (a->Text.find('%') == std::string::npos) {
+          AttrWidth = static_cast<int16_t>(std::clamp(a->Value, 0, 32767));
+        } else if (a->Value >= 1 && a->Value <= 100) {
+          AttrWidth = static_cast<int16_t>(a->Value);
+          WidthIsPercent = true;
+        }
+        break;
+      case syHSpace: SideGap = static_cast<int16_t>(std::min<int64_t>(std::llabs(int64_t{a->Value}), 20)); break;
+      default: break;
+    }
+  }
 }
 
 TImageObj::TImageObj(TSectionList& list, const TImageObj& s)
@@ -72,18 +121,61 @@ TImageObj::TImageObj(TSectionList& list, const TImageObj& s)
       BorderOff(s.BorderOff),
       Picture(s.Picture),
       PictureMask(s.PictureMask),
+      Placeholder(s.Placeholder),
+      Fetched(s.Fetched),
+      TranspKind(s.TranspKind),
       OwnerList(&list),
       ServerMap(s.ServerMap),
       SideGap(s.SideGap) {}
 
 TImageObj::~TImageObj() = default;
 
+bool TImageObj::ShowsPlaceholder() const {
+  return Placeholder || Picture.isNull() || (OwnerList && !OwnerList->ImagesOn);
+}
+
 void TImageObj::SetSize(TSectionList& list, platform::Canvas&, const TFontObj& fontRun, int availableWidth) {
   OwnerList = &list;
+  if (list.ImagesOn && !Fetched && Picture.isNull() && !SrcName.empty()) {
+    Fetched = true;
+    std::string name = SrcName;
+    if (!list.OnBitmapRequest && !list.OnImageRequest && list.ExpandSourceName) name = list.ExpandSourceName(name);
+    const std::string key = UpperSource(name);
+    bool pending = false;
+    for (const TPendingImage& p : list.PendingImages)
+      if (p.Source == key) pending = true;
+    if (!pending) {
+      int transparent = TranspKind;
+      bool fromCache = false;
+      Picture = FetchImage(name, transparent, PictureMask, fromCache, pending, list);
+      if (!Picture.isNull()) TranspKind = static_cast<uint8_t>(transparent);
+    }
+    if (Picture.isNull() && pending) {
+      Picture = HTMLUn2::DefaultImage().Image;
+      Placeholder = true;
+      list.PendingImages.push_back({key, this});
+    } else if (Picture.isNull()) {
+      Picture = HTMLUn2::ErrorImage().Image;
+      PictureMask = HTMLUn2::ErrorImageMask().Image;
+      TranspKind = 1;
+      Placeholder = true;
+    }
+  }
+  const bool placeholder = Placeholder || Picture.isNull() || !list.ImagesOn;
+  const QImage& natural = list.ImagesOn && !Picture.isNull() ? Picture : HTMLUn2::DefaultImage().Image;
+  const int nw = std::max(1, natural.width());
+  const int nh = std::max(1, natural.height());
   if (!SizeKnown) {
-    const int nw = Picture.isNull() ? 24 : Picture.width();
-    const int nh = Picture.isNull() ? 24 : Picture.height();
-    if (WidthIsPercent) {
+    if (placeholder) {
+      if (AttrWidth && AttrHeight && !WidthIsPercent) {
+        PicWidth = AttrWidth;
+        PicHeight = AttrHeight;
+        SizeKnown = true;
+      } else {
+        PicWidth = static_cast<int16_t>(nw);
+        PicHeight = static_cast<int16_t>(nh);
+      }
+    } else if (WidthIsPercent) {
       PicWidth = static_cast<int16_t>(MulDiv(availableWidth, AttrWidth, 100));
       PicHeight = static_cast<int16_t>(AttrHeight ? AttrHeight : nh);
     } else {
@@ -92,23 +184,31 @@ void TImageObj::SetSize(TSectionList& list, platform::Canvas&, const TFontObj& f
         PicHeight = AttrHeight;
       } else if (AttrHeight) {
         PicHeight = AttrHeight;
-        PicWidth = static_cast<int16_t>(MulDiv(AttrHeight, nw, nh));
+        PicWidth = static_cast<int16_t>(std::min(MulDiv(AttrHeight, nw, nh), 32767));
       } else if (AttrWidth) {
         PicWidth = AttrWidth;
-        PicHeight = static_cast<int16_t>(MulDiv(AttrWidth, nh, nw));
+        PicHeight = static_cast<int16_t>(std::min(MulDiv(AttrWidth, nh, nw), 32767));
       } else {
-        PicWidth = static_cast<int16_t>(nw);
-        PicHeight = static_cast<int16_t>(nh);
+        PicWidth = static_cast<int16_t>(std::min(nw, 32767));
+        PicHeight = static_cast<int16_t>(std::min(nh, 32767));
       }
-      SizeKnown = !Picture.isNull() || (AttrWidth && AttrHeight);
+      SizeKnown = true;
     }
+  }
+  if (placeholder && !SizeKnown) {
+    // Room for the ALT text beside the 24-pixel picture area.
+    const platform::FontMetrics& m = platform::FontMetrics::For("Arial", 8, 0);
+    const int tw = m.TextWidth(AltText.data(), static_cast<int>(AltText.size())) + 2;
+    const int th = m.Height < 25 ? 24 : m.Height;
+    PicWidth = static_cast<int16_t>(std::max<int>(PicWidth, tw + 24));
+    PicHeight = static_cast<int16_t>(std::max<int>(PicHeight, th));
   }
   BoxHeight = PicHeight;
   BoxWidth = PicWidth;
   HasBorder = fontRun.IsLink() && !BorderOff;
   if (HasBorder) {
-    BoxHeight = static_cast<int16_t>(BoxHeight + 2);
-    BoxWidth = static_cast<int16_t>(BoxWidth + 2);
+    BoxHeight = static_cast<int16_t>(std::min(BoxHeight + 2, 32767));
+    BoxWidth = static_cast<int16_t>(std::min(BoxWidth + 2, 32767));
   }
 }
 
@@ -126,29 +226,58 @@ void TImageObj::FloatAt(int32_t y, HTMLUn2::IndentManager& indents) {
 
 void TImageObj::Paint(platform::Canvas& canvas, int x, int32_t bandTop, int32_t baselineY, const TFontObj& fontRun) {
   const int32_t o = OwnerList ? OwnerList->YOffset : 0;
+  const bool printing = canvas.IsPrinter() || (OwnerList && OwnerList->ForPrinter);
+  const bool placeholder = ShowsPlaceholder();
   int32_t top;
   switch (Align) {
     case iaMiddle: top = baselineY + fontRun.Descent - fontRun.TextHeight / 2 - BoxHeight / 2; break;
     case iaBottom: top = baselineY - BoxHeight; break;
     default: top = bandTop; break;
   }
+  platform::CanvasStateGuard guard(canvas);
+  canvas.brush.Style = platform::BrushStyle::Clear;
+  const platform::TColor textColour = canvas.Font().Color;
+  platform::FontSpec alt{"Arial", 8, 0, platform::clBlack};
+  canvas.SetFont(alt);
+  const int inset = placeholder ? 4 : 0;
   const int b = HasBorder ? 1 : 0;
-  PaintX = static_cast<int16_t>(x + b);
-  PaintY = top + b;
-  const platform::Rect box{x + b, static_cast<int>(top - o + b), x + b + PicWidth,
-                           static_cast<int>(top - o + b + PicHeight)};
-  if (!Picture.isNull()) {
-    canvas.DrawImage(box, Picture);
+  const int wy = static_cast<int>(top - o);  // window Y of the box
+  if (!(placeholder && (PicHeight <= 23 || PicWidth <= 23))) {
+    PaintX = static_cast<int16_t>(x + inset + b);
+    PaintY = top + inset + b;
+    const QImage& picture = placeholder ? (Picture.isNull() ? HTMLUn2::DefaultImage().Image : Picture) : Picture;
+    // The placeholders keep their natural size; pictures are stretched.
+    const int w = placeholder ? picture.width() : PicWidth;
+    const int h = placeholder ? picture.height() : PicHeight;
+    const int px = x + inset + b;
+    const int py = wy + inset + b;
+    if (!PictureMask.isNull() && !printing && !(OwnerList && !OwnerList->ImagesOn))
+      HTMLUn2::DrawTransparentImage(canvas, picture, PictureMask, px, py, w, h);
+    else
+      canvas.DrawImage({px, py, px + w, py + h}, picture);
   } else {
-    platform::CanvasStateGuard guard(canvas);
-    canvas.brush.Color = platform::clGray;
-    canvas.FrameRect(box);
+    PaintX = static_cast<int16_t>(x + b);
+    PaintY = top + b;
+  }
+  canvas.SetTextAlign(platform::TextAlign::Top);
+  const platform::TColor background = OwnerList ? OwnerList->BackgroundColor : platform::clWhite;
+  if (placeholder && !HasBorder) {
+    canvas.SetFontColor(textColour);
+    canvas.SetBackMode(platform::BackMode::Transparent);
+    HTMLUn2::DrawWrappedText(canvas, x + 24, wy + 2, x + PicWidth - 2, wy + PicHeight - 2, AltText);
+    HTMLUn2::DrawBevel(canvas, printing, background, x, wy, x + PicWidth, wy + PicHeight, false);
   }
   if (HasBorder) {
-    platform::CanvasStateGuard guard(canvas);
     canvas.pen.Color = fontRun.Font->Color();
+    canvas.pen.Style = platform::PenStyle::Solid;
+    canvas.pen.Width = 1;
+    canvas.SetFontColor(fontRun.Font->Color());
+    if (placeholder) {
+      canvas.SetBackMode(platform::BackMode::Transparent);
+      HTMLUn2::DrawWrappedText(canvas, x + 24, wy + 2, x + BoxWidth - 2, wy + BoxHeight - 2, AltText);
+    }
     canvas.brush.Style = platform::BrushStyle::Clear;
-    canvas.Rectangle({x, static_cast<int>(top - o), x + BoxWidth, static_cast<int>(top - o + BoxHeight)});
+    canvas.Rectangle({x, wy, x + BoxWidth, wy + BoxHeight});
   }
 }
 

@@ -3,10 +3,11 @@
 // type image) as the text section sees it: its box in the layout, its
 // alignment or float, where it was last drawn, and its list.
 //
-// FIXME: fetching pictures through the image cache, the application's events
-// and GIF animation, transparency, placeholders with ALT text and image maps
-// come with the inline-image work; until then a picture is whatever the
-// Picture field holds (null: a framed box of the attribute size).
+// The picture is fetched at the first layout (from the application's events
+// or the file, with its transparency mask); while it is missing the object
+// shows the shared placeholder pictures with a frame and its ALT text.
+// FIXME: the image cache, GIF animation and image maps (USEMAP) join with
+// the inline-image work.
 #include <QImage>
 
 #include <cstdint>
@@ -51,8 +52,11 @@ class TImageObj {
   std::string AltText;
   uint8_t Align = iaBottom;
   bool BorderOff = false;
-  QImage Picture;           // null while missing
-  QImage PictureMask;
+  QImage Picture;           // null until fetched
+  QImage PictureMask;       // null: no transparency
+  bool Placeholder = false; // Picture is the shared "not yet" or "not found" picture
+  bool Fetched = false;     // a fetch was tried
+  uint8_t TranspKind = 0;   // 0 none, 1 TRANSP (bottom-left pixel), 2 and 3 a colour that came with the picture
   TSectionList* OwnerList = nullptr;  // not owned
   bool ServerMap = false;
   bool ClientMap = false;
@@ -66,6 +70,8 @@ class TImageObj {
   TCell* OwnerCell = nullptr;              // not owned
 
   bool Floating() const { return Align == iaLeft || Align == iaRight; }
+  // The picture is not shown: images are off or it is a placeholder.
+  bool ShowsPlaceholder() const;
 
   // Fetches (once) and sizes the picture for an available width.
   virtual void SetSize(TSectionList& list, platform::Canvas& canvas, const TFontObj& fontRun, int availableWidth);

@@ -1,6 +1,8 @@
 #pragma once
 // A small document built by hand, the way the builder will build one:
 // sections appended to the document, then defaults, then layout.
+#include <QImage>
+
 #include <memory>
 #include <string>
 
@@ -32,6 +34,10 @@ struct Doc {
     img->AttrHeight = static_cast<int16_t>(h);
     img->Align = align;
     img->SideGap = static_cast<int16_t>(sideGap);
+    // A picture of its own size, so that nothing is fetched.
+    img->Picture = QImage(w > 0 && w < 4000 ? w : 1, h > 0 && h < 4000 ? h : 1, QImage::Format_RGB32);
+    img->Picture.fill(Qt::darkCyan);
+    img->Fetched = true;
     return *s.InsertImage(std::move(img), nullptr);
   }
   int32_t Layout(int width, int32_t y = 0) {

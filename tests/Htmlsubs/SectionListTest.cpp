@@ -286,12 +286,12 @@ TEST(SectionList, PaintFromTheFirstVisibleSectionMatchesTheFullWalk) {
     const int32_t b = slow.list.Paint(slow.canvas, clip, 2000, 0, 8);
     EXPECT_EQ(a, b);
     std::string fa = fast.canvas.Text(), sb = slow.canvas.Text();
-    // The image placeholder frame is the float; it must be there at 500 and 850.
     EXPECT_EQ(fa, sb) << offset;
     for (int i = 0; i < fast.list.Count(); ++i) ASSERT_EQ(fast.list[i]->TopY, slow.list[i]->TopY) << i;
   }
   slow.list.ScrollTo(850);
   slow.canvas.ClearLines();
   slow.list.Paint(slow.canvas, clip, 2000, 0, 8);
-  EXPECT_NE(slow.canvas.Text().find("FRAME"), std::string::npos) << slow.canvas.Text();
+  // The float of the first section reaches into this viewport.
+  EXPECT_NE(slow.canvas.Text().find("IMAGE"), std::string::npos) << slow.canvas.Text();
 }

@@ -94,7 +94,7 @@ TEST(TextSectionObjects, RightFloatNarrowsLinesAndIsDrawnAtTheRightSide) {
   EXPECT_EQ(d.list.Indents->RightAt(10), 390);
   d.list.Paint(d.canvas, {0, 0, 500, 300}, 2000, 0, 0);
   EXPECT_EQ(img.PaintX, 400);
-  EXPECT_NE(d.canvas.Text().find("FRAME 400 0 500 60"), std::string::npos) << d.canvas.Text();
+  EXPECT_NE(d.canvas.Text().find("IMAGE 400 0 500 60"), std::string::npos) << d.canvas.Text();
 }
 
 TEST(TextSectionObjects, ControlsTakeTheirWidthAndArePlacedByThePaint) {
