@@ -95,5 +95,32 @@ int main(int argc, char** argv) {
                 previous > 0 ? (std::to_string(s / previous).substr(0, 4) + "x").c_str() : "-", height);
     previous = s;
   }
+  // Nesting: a chain of one-cell tables, each inside the cell of the one
+  // around it. Each level is measured once per layout of the outermost
+  // table, so the time grows with the square of the depth at most.
+  std::printf("\n%8s %12s\n", "depth", "layout ms");
+  for (int depth : {10, 20, 40, 80}) {
+    TSectionList doc(nullptr, nullptr);
+    TMyFont font;
+    TCell* cell = &doc;
+    for (int level = 0; level < depth; ++level) {
+      auto table = std::make_unique<ThtmlTable>(doc, Attr(HTMLUn2::syBorder, 1), alLeft, cell, 0);
+      auto row = std::make_unique<TCellList>();
+      auto c = std::make_unique<TCellObj>(doc, vaTop, HTMLUn2::TAttributeList());
+      AddText(*c->Cell, font, "level " + std::to_string(level));
+      TCell* inner = c->Cell.get();
+      row->Add(std::move(c));
+      table->Rows.Add(std::move(row));
+      cell->Add(std::move(table));
+      cell = inner;
+    }
+    doc.SetDefaults("Times New Roman", "Courier New", 12, platform::clBlack, platform::clBlue, platform::clWhite);
+    const double s = BestSeconds(runs, [&] {
+      int maxWidth = 0;
+      int32_t curs = 0;
+      doc.Layout(canvas, 0, 2000, maxWidth, curs);
+    });
+    std::printf("%8d %12.2f\n", depth, s * 1000);
+  }
   return 0;
 }

@@ -427,3 +427,37 @@ TEST(TablePaint, RendersABorderedTableWithSpansAndColours) {
     image.copy(0, 40, 200, 100).scaled(800, 400).save(QString(dir) + "/table-zoom.png");
   }
 }
+
+TEST(TablePaint, FloatingAndNestedTablesDrawBesideAndInsideTheText) {
+  Doc d;
+  d.list.SetBackgroundColor(platform::clWhite);
+  TableMaker floating(d, Attrs({{syAlign, "left"}, {syBorder, "1"}, {syBgColor, "#E0E0FF"}}));
+  floating.Cell("Floating");
+  floating.Row();
+  floating.Cell("table");
+  floating.Add();
+  d.Text("This paragraph flows beside the floating table on its left and goes on below it once it is long "
+         "enough to pass the table's bottom edge.");
+  TableMaker outer(d, Attrs({{syBorder, "1"}, {syAlign, "center"}}));
+  TCellObj& cell = outer.Cell("Outer cell", Attrs({{syBgColor, "#FFFFC0"}}), vaTop);
+  TableMaker inner(d, Attrs({{syBorder, "1"}, {syCellSpacing, "4"}}), alLeft, cell.Cell.get());
+  inner.Cell("inner 1");
+  inner.Cell("inner 2", Attrs({{syBgColor, "#C0FFC0"}}));
+  ThtmlTable& in = inner.AddTo(*cell.Cell);
+  outer.Cell("Second outer cell");
+  ThtmlTable& out = outer.Add();
+  d.Layout(300);
+  QImage image(320, 260, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    platform::QtCanvas canvas(painter);
+    d.list.Paint(canvas, {0, 0, 320, 260}, 2000, 10, 10);
+  }
+  // The inner table took its outer cell's colour; its second cell kept its own.
+  EXPECT_TRUE(in.HasBgColor);
+  EXPECT_EQ(image.pixel(in.PaintX + in.ColWidths[0] + in.CellSpacing + 2,
+                        10 + out.TopY - 10 + (*out.Rows[0])[0]->ContentOffset + 30),
+            qRgb(0xC0, 0xFF, 0xC0));
+  if (const char* dir = std::getenv("ORLANTA_PNG_DIR")) image.save(QString(dir) + "/table-float-nested.png");
+}

@@ -503,3 +503,28 @@ TEST(TableLayout, FloatsVerticalAlignmentAndRowHeights) {
   EXPECT_EQ(d.list.Indents->RightAt(10), 500 - (t.TotalWidth + 12 + 1));
   EXPECT_EQ(d.list.Indents->RightAt(64), 500);
 }
+
+TEST(TableBadInput, TablesWithoutCells) {
+  {
+    Doc d;  // a caption and nothing else
+    TableMaker m(d, Attrs({{syBorder, "1"}}));
+    m.Caption("Only a caption");
+    ThtmlTable& t = m.Add();
+    ExpectSane(d, "caption only");
+    EXPECT_EQ(t.ColumnCount, 0);
+    EXPECT_EQ(t.GridWidth, t.CellSpacing);
+    EXPECT_EQ(t.TotalWidth, t.CaptionNarrowest);
+    EXPECT_EQ(t.IndexCount, 14);
+  }
+  {
+    Doc d;  // rows without cells, and no rows at all
+    TableMaker m(d, Attrs({{syBorderColor, "red"}}));
+    m.Row();
+    m.Row();
+    m.Add();
+    TableMaker none(d, {});
+    none.Add();
+    ExpectSane(d, "no cells");
+    EXPECT_EQ(d.list.Count(), 2);
+  }
+}
