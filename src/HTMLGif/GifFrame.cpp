@@ -287,7 +287,7 @@ bool TFrame::ReadFrame(TGifCursor& in, const TGraphicControl& control) {
   FrameWidth = static_cast<uint16_t>(Le16(d + 5));
   FrameHeight = static_cast<uint16_t>(Le16(d + 7));
   const uint8_t packed = d[9];
-  if (!OwnerImage->ReservePixels(PixelCount())) return false;
+  if (!OwnerImage->AdmitFrame(*this)) return false;
 
   const bool scanOnly = OwnerImage->ScanOnly;
   HasLocalTable = (packed & 0x80) != 0;

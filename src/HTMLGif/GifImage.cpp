@@ -91,8 +91,21 @@ void TGIFImage::Clear() {
   // FIXME: the animation state (current loop, skip of the next tick) resets here too.
 }
 
-bool TGIFImage::ReservePixels(int64_t count) {
+namespace {
+
+bool ScreenWithinLimits(int64_t width, int64_t height) {
+  return width <= platform::kMaxImageSide && height <= platform::kMaxImageSide &&
+         width * height <= platform::kMaxGifScreenPixels;
+}
+
+}  // namespace
+
+bool TGIFImage::AdmitFrame(const TFrame& frame) {
+  const int64_t count = frame.PixelCount();
   if (count > platform::kMaxGifPixels - decodedPixels_) return false;
+  if (!ScreenWithinLimits(std::max<int64_t>(ImageWidth, frame.FrameLeft + frame.FrameWidth),
+                          std::max<int64_t>(ImageHeight, frame.FrameTop + frame.FrameHeight)))
+    return false;
   decodedPixels_ += count;
   return true;
 }
@@ -179,8 +192,9 @@ bool TGIFImage::DecodeSource() {
   // and aspect (the last two are not used).
   const uint8_t* screen = in.Take(7);
   if (!screen) throw EGifDamaged("GIF screen descriptor cut short");
-  const int headerWidth = Le16(screen);
-  const int headerHeight = Le16(screen + 2);
+  ImageWidth = Le16(screen);
+  ImageHeight = Le16(screen + 2);
+  if (!ScreenWithinLimits(ImageWidth, ImageHeight)) throw EGifDamaged("GIF screen too large");
   const uint8_t packed = screen[4];
   GlobalPalette.fill(0);
   if (packed & 0x80) {
@@ -208,6 +222,9 @@ bool TGIFImage::DecodeSource() {
       frame->CommentText = std::move(comment);
       comment.clear();
       control = TGraphicControl{};
+      // The screen grows to cover every frame.
+      ImageWidth = std::max<int32_t>(ImageWidth, frame->FrameLeft + frame->FrameWidth);
+      ImageHeight = std::max<int32_t>(ImageHeight, frame->FrameTop + frame->FrameHeight);
       FrameList.push_back(std::move(frame));
       ++FrameCount;
       if (in.Truncated()) break;
@@ -216,17 +233,6 @@ bool TGIFImage::DecodeSource() {
     }
   }
 
-  int width = headerWidth;
-  int height = headerHeight;
-  for (const auto& f : FrameList) {
-    width = std::max(width, f->FrameLeft + f->FrameWidth);
-    height = std::max(height, f->FrameTop + f->FrameHeight);
-  }
-  if (width > platform::kMaxImageSide || height > platform::kMaxImageSide ||
-      int64_t{width} * height > platform::kMaxGifScreenPixels)
-    throw EGifDamaged("GIF screen too large");
-  ImageWidth = width;
-  ImageHeight = height;
 
   // FIXME: the animation's composition surfaces are made here and frame 1
   // is composed into them (not when only scanning).

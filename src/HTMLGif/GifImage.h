@@ -19,11 +19,11 @@
 //    decoded so far are kept, the rest of its data is skipped and the reading
 //    goes on with the next block. The frame is marked Damaged.
 //  - An unknown block byte or extension label, the 257th frame, or a frame
-//    that would take the file past platform::kMaxGifPixels: the reading ends
-//    with the frames read so far.
-//  - A logical screen (grown to cover the frames) larger than
-//    platform::kMaxGifScreenPixels, or with a side beyond
-//    platform::kMaxImageSide: the decode fails.
+//    that would take the file past platform::kMaxGifPixels or grow the
+//    logical screen past its limits: the reading ends with the frames read
+//    so far.
+//  - A logical screen in the header larger than platform::kMaxGifScreenPixels,
+//    or with a side beyond platform::kMaxImageSide: the decode fails.
 // A decode that keeps frames succeeds (also with no frame at all, which the
 // animated-GIF readers then treat as not animated).
 #include <QImage>
@@ -218,9 +218,10 @@ class TGIFImage : public HTMLUn2::TPicture {
   // Frees the frames and returns to the empty state.
   void Clear();
 
-  // Called by a frame before it takes pixels: false when they would take the
-  // file past kMaxGifPixels.
-  bool ReservePixels(int64_t count);
+  // Called by a frame when its descriptor is read, before it takes pixels:
+  // false when they would take the file past kMaxGifPixels or the screen
+  // (grown to cover the frame) past its limits.
+  bool AdmitFrame(const TFrame& frame);
 
  private:
   bool Decode(bool scanOnly, const std::function<bool(std::string&)>& fill);

@@ -145,11 +145,17 @@ const DamageCase kCases[] = {
        EXPECT_EQ(g.ImageHeight, 204);
        ExpectGoodFrame(*g.Frame(1));
      }},
-    {"frame_far_outside_the_screen", [] { return Head(10, 10) + GoodFrame(6, 4, 65535, 65535) + ";"; }, false, 0},
-    {"frame_beyond_16_bits_wide", [] { return Head(10, 1) + GoodFrame(6, 1, 65535, 0) + ";"; }, false, 0},
+    // A frame that would grow the screen past its limits ends the reading.
+    {"frame_far_outside_the_screen",
+     [] { return Head(10, 10) + GoodFrame() + GoodFrame(6, 4, 65535, 65535) + GoodFrame() + ";"; }, true, 1,
+     [](const TGIFImage& g) { EXPECT_EQ(g.ImageWidth, 10); }},
+    {"frame_beyond_16_bits_wide", [] { return Head(10, 1) + GoodFrame(6, 1, 65535, 0) + ";"; }, true, 0},
+    {"frames_growing_the_screen_past_its_area", [] { return Head(4096, 4096) + GoodFrame(6, 4, 4094, 0) + ";"; },
+     true, 0, [](const TGIFImage& g) { EXPECT_EQ(g.ImageWidth, 4096); }},
     {"screen_at_the_side_limit", [] { return Head(16384, 1) + GoodFrame(6, 1, 16378, 0) + ";"; }, true, 1,
      [](const TGIFImage& g) { EXPECT_EQ(g.ImageWidth, 16384); }},
-    {"screen_beyond_the_side_limit", [] { return Head(16384, 1) + GoodFrame(6, 1, 16379, 0) + ";"; }, false, 0},
+    {"screen_beyond_the_side_limit", [] { return Head(16384, 1) + GoodFrame(6, 1, 16379, 0) + ";"; }, true, 0},
+    {"header_beyond_the_side_limit", [] { return Head(16385, 1) + GoodFrame() + ";"; }, false, 0},
     {"screen_0x0", [] { return Head(0, 0) + GoodFrame() + ";"; }, true, 1,
      [](const TGIFImage& g) {
        EXPECT_EQ(g.ImageWidth, 6);
@@ -325,6 +331,7 @@ TEST(GifLimits, PixelsPerFileAreCapped) {
 TEST(GifLimits, ScreenAtTheCapDecodes) {
   TGIFImage img;
   EXPECT_TRUE(img.ScanStream(Head(4096, 4096) + GoodFrame() + ";"));
+  EXPECT_EQ(img.FrameCount, 1);
   EXPECT_FALSE(img.ScanStream(Head(4097, 4096) + GoodFrame() + ";"));
 }
 
