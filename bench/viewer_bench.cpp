@@ -8,10 +8,10 @@
 //   - TScrivo::LoadFile at a width of 800 pixels (read, build, layout);
 //   - QTextDocument: read the file, setHtml, setTextWidth(800), size();
 // and prints both times (a second load, with the fonts measured; the ratio
-// of the first loads too), the split of the viewer's time between reading
-// and layout, and the peak memory each needed above the process's size
-// before the load (fonts included). For the generated document it also times
-// the paint of one 800 x 600 viewport at the top, the middle and the end.
+// of the first loads too), the split of the viewer's time between freeing
+// the previous document, reading and layout, and the peak memory each needed
+// above the process's size before the load (fonts included). For the
+// generated document it also times the paint of one 800 x 600 viewport at the top, the middle and the end.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -125,7 +125,9 @@ int RunScrivo(const std::string& file, bool paints) {
   viewer.LoadFile(file);
   const double ms = t.nsecsElapsed() / 1e6;
   // Where the time goes: the reader filling the document, then the layout.
+  t.restart();
   viewer.Document->Clear();
+  const double clear = t.nsecsElapsed() / 1e6;
   viewer.AnchorNames.clear();
   t.restart();
   HtmlReader::ReadHtmlFile(file, *viewer.Document, viewer.AnchorNames);
@@ -133,8 +135,8 @@ int RunScrivo(const std::string& file, bool paints) {
   t.restart();
   viewer.DoLayout();
   const double layout = t.nsecsElapsed() / 1e6;
-  std::printf("load_ms=%.3f cold_ms=%.3f read_ms=%.3f layout_ms=%.3f mem_kb=%ld height=%d sections=%d\n", ms, cold,
-              read, layout, mem, viewer.MaxVertical, viewer.Document->Count());
+  std::printf("load_ms=%.3f cold_ms=%.3f clear_ms=%.3f read_ms=%.3f layout_ms=%.3f mem_kb=%ld height=%d sections=%d\n",
+              ms, cold, clear, read, layout, mem, viewer.MaxVertical, viewer.Document->Count());
   if (paints) {
     QImage image(kWidth, kViewportHeight, QImage::Format_RGB32);
     const int32_t end = std::max(0, viewer.MaxVertical - kViewportHeight);
@@ -222,8 +224,8 @@ int main(int argc, char** argv) {
   }
 
   std::printf("Times are second loads (fonts already measured); cold: the first load of the process.\n");
-  std::printf("%-40s %6s %9s %8s %8s %7s %8s %7s %6s %6s\n", "file", "KB", "Scrivo", "(read", "layout)", "Qt",
-              "ratio", "cold", "MB", "Qt MB");
+  std::printf("%-40s %6s %9s %7s %8s %8s %8s %7s %6s %6s %6s\n", "file", "KB", "Scrivo", "(clear", "read",
+              "layout)", "Qt", "ratio", "cold", "MB", "Qt MB");
   auto row = [&](const std::string& file, bool paints) {
     const double kb = QFile(QString::fromStdString(file)).size() / 1024.0;
     const auto s = RunChild(argv[0], {paints ? "--scrivo-paint" : "--scrivo", QString::fromStdString(file)});
@@ -231,8 +233,8 @@ int main(int argc, char** argv) {
     const double sm = Num(s, "load_ms"), qm = Num(q, "load_ms");
     std::string name = file.size() > 40 ? "..." + file.substr(file.size() - 37) : file;
     const double sc = Num(s, "cold_ms"), qc = Num(q, "cold_ms");
-    std::printf("%-40s %6.0f %9.1f %8.1f %8.1f %7.1f %7.1fx %6.1fx %6.1f %6.1f\n", name.c_str(), kb, sm,
-                Num(s, "read_ms"), Num(s, "layout_ms"), qm, sm > 0 ? qm / sm : 0.0, sc > 0 ? qc / sc : 0.0,
+    std::printf("%-40s %6.0f %9.1f %7.1f %8.1f %8.1f %8.1f %6.1fx %5.1fx %6.1f %6.1f\n", name.c_str(), kb, sm,
+                Num(s, "clear_ms"), Num(s, "read_ms"), Num(s, "layout_ms"), qm, sm > 0 ? qm / sm : 0.0, sc > 0 ? qc / sc : 0.0,
                 Num(s, "mem_kb") / 1024, Num(q, "mem_kb") / 1024);
     return s;
   };

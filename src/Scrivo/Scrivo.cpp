@@ -383,40 +383,33 @@ void TScrivo::FinishLoad() {
 }
 
 void TScrivo::LoadFromLines(const HtmlReader::TStringList& lines) {
-  if (processing_) return;
-  BusyScope busy(*this);
-  PrepareLoad();
-  HtmlReader::ReadHtmlStrings(lines, *Document, AnchorNames, OnInclude);
-  FinishLoad();
-  ScrollToY(0);
-  {
-    QSignalBlocker block(HBar);
-    HBar->setValue(0);
-  }
-  Panel->update();
-  FileNameText.clear();
+  LoadFromMemory([&] { HtmlReader::ReadHtmlStrings(lines, *Document, AnchorNames, OnInclude); });
 }
 
 void TScrivo::LoadFromChars(const char* text, int32_t size) {
-  if (processing_) return;
-  BusyScope busy(*this);
-  PrepareLoad();
-  HtmlReader::ReadHtmlBuffer(text, std::max(size, 0), *Document, AnchorNames, OnInclude);
-  FinishLoad();
-  ScrollToY(0);
-  {
-    QSignalBlocker block(HBar);
-    HBar->setValue(0);
-  }
-  Panel->update();
-  FileNameText.clear();
+  LoadFromMemory([&] { HtmlReader::ReadHtmlBuffer(text, std::max(size, 0), *Document, AnchorNames, OnInclude); });
 }
 
 void TScrivo::LoadFromDataStream(std::istream& stream) {
+  LoadFromMemory([&] { HtmlReader::ReadHtmlStream(stream, *Document, AnchorNames, OnInclude); });
+}
+
+void TScrivo::LoadFromMemory(const std::function<void()>& read) {
   if (processing_) return;
   BusyScope busy(*this);
   PrepareLoad();
-  HtmlReader::ReadHtmlStream(stream, *Document, AnchorNames, OnInclude);
+  std::exception_ptr failure;
+  try {
+    read();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  // The document has no file: its images and links resolve against the base
+  // or the current directory from its first layout on, not against the file
+  // shown before.
+  FileNameText.clear();
+  // What was read is laid out also after a failure, so that no paint meets
+  // sections that were never laid out.
   FinishLoad();
   ScrollToY(0);
   {
@@ -424,7 +417,7 @@ void TScrivo::LoadFromDataStream(std::istream& stream) {
     HBar->setValue(0);
   }
   Panel->update();
-  FileNameText.clear();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TScrivo::ClearDocument() {

@@ -114,8 +114,8 @@ class TScrivo : public QWidget {
   // One image file shown as a document.
   void LoadPicture(const std::string& name);
   // HTML from lines, memory or a stream. No history entry is made and
-  // DocFileName becomes empty. A failure leaves the document as read (not
-  // laid out) and reaches the caller.
+  // DocFileName becomes empty. After a failure what was read is shown and
+  // the error reaches the caller.
   void LoadFromLines(const HtmlReader::TStringList& lines);
   void LoadFromChars(const char* text, int32_t size);
   void LoadFromDataStream(std::istream& stream);
@@ -301,6 +301,7 @@ class TScrivo : public QWidget {
   void PaintDocumentIn(platform::Canvas& canvas, int panelWidth, int panelHeight);
   void LoadByName(const std::string& name, uint8_t kind);
   void CommonFileLoad(std::string name, uint8_t kind);
+  void LoadFromMemory(const std::function<void()>& read);
   void PrepareLoad();
   void FinishLoad();
   void AddToHistory(const std::string& file, const std::string& title, int32_t pos, uint8_t kind);
