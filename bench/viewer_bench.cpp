@@ -11,7 +11,8 @@
 // of the first loads too), the split of the viewer's time between freeing
 // the previous document, reading and layout, and the peak memory each needed
 // above the process's size before the load (fonts included). For the
-// generated document it also times the paint of one 800 x 600 viewport at the top, the middle and the end.
+// generated document it also times the paint of one 800 x 600 viewport at
+// the top, the middle and the end.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
