@@ -21,7 +21,8 @@ namespace {
 
 class TStandInBlock : public TSectionBase {
  public:
-  TStandInBlock(const char* name, int height) : name_(name), height_(height) {}
+  TStandInBlock(const char* name, int height, int heading = -1) : heading_(heading), name_(name), height_(height) {}
+  int heading_;
   const char* ClassName() const override { return name_; }
   void DefaultsChanged() override {
     FlowHeight = Parent ? Htmlsubs::MulDiv(height_, Parent->BaseSize, 12) : height_;
@@ -114,7 +115,7 @@ std::unique_ptr<TSectionBase> NewParagraphSpace() { return std::make_unique<TSta
 
 std::unique_ptr<TSectionBase> NewHeadingSpace(int level) {
   static const int kHeights[7] = {8, 16, 12, 10, 8, 6, 4};
-  return std::make_unique<TStandInBlock>("THeadingSpace", level >= 1 && level <= 6 ? kHeights[level] : 8);
+  return std::make_unique<TStandInBlock>("THeadingSpace", level >= 1 && level <= 6 ? kHeights[level] : 8, level);
 }
 
 std::unique_ptr<TSectionBase> NewPage() { return std::make_unique<TStandInBlock>("TPage", 0); }
@@ -212,11 +213,16 @@ bool ViewTable(const TSectionBase& section, TTableView& view) {
   view = TTableView{};
   for (const auto& row : t->Rows) {
     auto& r = view.Rows.emplace_back();
-    for (const auto& c : row) r.push_back(TTableCellView{c.ColSpan, c.RowSpan, c.Cell.get()});
+    for (const auto& c : row) r.push_back(TTableCellView{c.ColSpan, c.RowSpan, c.VAlign, c.Cell.get()});
   }
   view.Caption = t->Caption->Empty() ? nullptr : t->Caption.get();
   view.CaptionAbove = t->CaptionAbove;
   return true;
+}
+
+int HeadingLevelOf(const TSectionBase& section) {
+  if (const auto* b = dynamic_cast<const TStandInBlock*>(&section)) return b->heading_;
+  return -1;
 }
 
 int SectionLevel(const TSectionBase& section) {

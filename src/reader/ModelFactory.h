@@ -61,6 +61,7 @@ class TTableMaker {
 struct TTableCellView {
   int ColSpan = 1;
   int RowSpan = 1;
+  int VAlign = 1;  // 0 top, 1 middle, 2 bottom
   const Htmlsubs::TCell* Cell = nullptr;
 };
 struct TTableView {
@@ -70,6 +71,9 @@ struct TTableView {
 };
 // False when the section is no table.
 bool ViewTable(const Htmlsubs::TSectionBase& section, TTableView& view);
+
+// The level of a heading space; -1 for every other section.
+int HeadingLevelOf(const Htmlsubs::TSectionBase& section);
 
 // The list level of a section the builder made (0 for blocks without one).
 int SectionLevel(const Htmlsubs::TSectionBase& section);

@@ -85,11 +85,13 @@ struct TSectionsWalk {
         for (std::size_t c = 0; c < table.Rows[r].size(); ++c) {
           const TTableCellView& cell = table.Rows[r][c];
           Out += Indent(depth + 2) + "cell " + std::to_string(c) + " colspan=" + std::to_string(cell.ColSpan) +
-                 " rowspan=" + std::to_string(cell.RowSpan) + "\n";
+                 " rowspan=" + std::to_string(cell.RowSpan) + " valign=" + std::to_string(cell.VAlign) + "\n";
           if (cell.Cell) Cell(*cell.Cell, depth + 3);
         }
       }
       if (table.Caption && !table.CaptionAbove) Caption(*table.Caption, depth + 1, "bottom");
+    } else if (HeadingLevelOf(s) >= 0) {
+      Out += " heading=" + std::to_string(HeadingLevelOf(s)) + "\n";
     } else {
       Out += "\n";
     }

@@ -13,7 +13,7 @@
 //   1 TParagraphSpace
 //   2 ThtmlTable level=0 rows=1
 //     row 0
-//       cell 0 colspan=1 rowspan=1
+//       cell 0 colspan=1 rowspan=1 valign=1
 //         3 TSection level=0 align=left "x"
 //   anchor "TOP" 0
 #include <string>

@@ -10,6 +10,7 @@
 
 #include "DumpCommands.h"
 #include "Htmlsubs/SectionList.h"
+#include "platform/Text1252.h"
 #include "reader/SectionDump.h"
 
 namespace dump {
@@ -59,6 +60,16 @@ std::unique_ptr<QGuiApplication> StartGui() {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// The copied text is Windows-1252 with CR LF line breaks; a terminal and
+// diff want UTF-8 and LF.
+std::string ReadableText(const std::string& text) {
+  std::string lf;
+  lf.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+  return platform::ToQString(lf).toUtf8().toStdString();
+}
+
 enum class TWhat { Sections, Layout, Text };
 
 int Run(TWhat what, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -86,7 +97,7 @@ int Run(TWhat what, const std::vector<std::string>& args, std::ostream& out, std
         break;
       case TWhat::Text:
         HtmlReader::LayoutForDump(document, a.Width > 0 ? a.Width : kDefaultTextWidth);
-        out << HtmlReader::CopyAllText(document);
+        out << ReadableText(HtmlReader::CopyAllText(document));
         break;
     }
   } catch (const std::exception& e) {

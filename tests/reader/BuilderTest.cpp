@@ -1,0 +1,475 @@
+// The document builder, checked through the sections dump: small HTML
+// inputs and the sections (and font runs) they must give.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "HTMLUn2/Symbols.h"
+#include "Htmlsubs/FormControls.h"
+#include "Htmlsubs/SectionList.h"
+#include "Htmlsubs/TextSection.h"
+#include "platform/Errors.h"
+#include "reader/Builder.h"
+#include "reader/ModelFactory.h"
+#include "reader/ReaderHooks.h"
+#include "reader/SectionDump.h"
+#include "support/TestSupport.h"
+
+using namespace HtmlReader;
+using Htmlsubs::TSectionList;
+
+namespace {
+
+std::string Build(const std::string& html, bool withRuns, TSectionList* into = nullptr) {
+  TSectionList local(nullptr, nullptr);
+  TSectionList& doc = into ? *into : local;
+  TAnchorList anchors;
+  ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors);
+  std::string dump = DumpSections(doc, anchors, withRuns);
+  // The three result lines are checked on their own.
+  for (int i = 0; i < 3; ++i) dump.erase(0, dump.find('\n') + 1);
+  return dump;
+}
+
+// The runs of every text section in a compact form, one section per line:
+// each run's text with its style, size factor and link.
+//   "a"B12 "b"-12 "c"U12>x.htm
+void CellRuns(const Htmlsubs::TCell& cell, std::string& out) {
+  for (const auto& s : cell) {
+    TTableView table;
+    if (ViewTable(*s, table)) {
+      for (const auto& row : table.Rows)
+        for (const auto& c : row) CellRuns(*c.Cell, out);
+      continue;
+    }
+    const auto* t = dynamic_cast<const Htmlsubs::TSection*>(s.get());
+    if (!t || t->IndexCount == 0) continue;
+    std::string line;
+    for (int r = 0; r < t->Runs.Count(); ++r) {
+      const Htmlsubs::TFontObj& run = *t->Runs[r];
+      const int end = r + 1 < t->Runs.Count() ? t->Runs[r + 1]->StartIndex : t->IndexCount;
+      if (end <= run.StartIndex) continue;
+      std::string style;
+      const uint8_t st = run.Font->Style();
+      if (st & platform::fsBold) style += 'B';
+      if (st & platform::fsItalic) style += 'I';
+      if (st & platform::fsUnderline) style += 'U';
+      if (st & platform::fsStrikeOut) style += 'S';
+      if (style.empty()) style = "-";
+      if (!line.empty()) line += ' ';
+      line += '"' + t->Text().substr(run.StartIndex, end - run.StartIndex) + '"' + style +
+              std::to_string(run.Font->SizeFactor);
+      if (run.Font->FixedPitch) line += "F";
+      if (run.ScriptShift) line += run.ScriptShift == 1 ? "sub" : "sup";
+      if (run.IsLink()) line += ">" + run.Link.Url;
+    }
+    out += line + "\n";
+  }
+}
+
+std::string Runs(const std::string& html) {
+  TSectionList doc(nullptr, nullptr);
+  TAnchorList anchors;
+  ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors);
+  std::string out;
+  CellRuns(doc, out);
+  return out;
+}
+
+struct TCase {
+  const char* Name;
+  const char* Html;
+  const char* Expected;
+};
+
+void PrintTo(const TCase& c, std::ostream* os) { *os << c.Name; }
+
+// ---------------------------------------------------------------- structure
+
+class Sections : public testing::TestWithParam<TCase> {};
+
+TEST_P(Sections, Dump) { EXPECT_EQ(GetParam().Expected, Build(GetParam().Html, false)); }
+
+const TCase kSectionCases[] = {
+    {"PlainText", "Hello  world", "0 TSection level=0 align=left \"Hello world\"\n"},
+    {"ParagraphRunGivesOneSpaceLastAlignmentWins", "a<p><p align=right>b",
+     "0 TSection level=0 align=left \"a\"\n1 TParagraphSpace\n2 TSection level=0 align=right \"b\"\n"},
+    {"EndParagraphGivesCurAlign", "<p align=center>a</p>b",
+     "0 TSection level=0 align=left \"\"\n1 TParagraphSpace\n2 TSection level=0 align=center \"a\"\n"
+     "3 TParagraphSpace\n4 TSection level=0 align=left \"b\"\n"},
+    {"HeadingClosedByAnotherLevel", "<h1>A</h2>b",
+     "0 TSection level=0 align=left \"\"\n1 THeadingSpace heading=1\n2 TSection level=0 align=left \"A\"\n"
+     "3 THeadingSpace heading=2\n4 TSection level=0 align=left \"b\"\n"},
+    {"HeadingAlignment", "<h3 align=CENTER>A</h3>",
+     "0 TSection level=0 align=left \"\"\n1 THeadingSpace heading=3\n2 TSection level=0 align=center \"A\"\n"
+     "3 THeadingSpace heading=3\n"},
+    {"BreakKeepsAnEmptyLineAndClears", "a<br><br clear=left>b",
+     "0 TSection level=0 align=left \"a\"\n1 TSection level=0 align=left \" \"\n"
+     "2 TSection level=0 align=left clear=1 \"b\"\n"},
+    {"RuleAndPage", "a<hr>b<page>c",
+     "0 TSection level=0 align=left \"a\"\n1 THorzLine\n2 TSection level=0 align=left \"b\"\n3 TPage\n"
+     "4 TSection level=0 align=left \"c\"\n"},
+    {"CenterAndDivRestoreAlignment", "<center>a<div align=right>b</center>c</div>d",
+     "0 TSection level=0 align=left \"\"\n1 TSection level=0 align=center \"a\"\n"
+     "2 TSection level=0 align=right \"b\"\n3 TSection level=0 align=center \"c\"\n"
+     "4 TSection level=0 align=left \"d\"\n"},
+    {"DivWithoutAlignKeepsAlignment", "<center><div align=middle>a</div></center>",
+     "0 TSection level=0 align=left \"\"\n1 TSection level=0 align=center \"\"\n"
+     "2 TSection level=0 align=center \"a\"\n3 TSection level=0 align=center \"\"\n"
+     "4 TSection level=0 align=left \"\"\n"},
+    {"AddressIsItalicSection", "a<address>b</address>c",
+     "0 TSection level=0 align=left \"a\"\n1 TSection level=0 align=left \"b\"\n"
+     "2 TSection level=0 align=left \"c\"\n"},
+    {"TextBeforeBodyIsDropped", "junk<body bgcolor=red>a",
+     "0 TSection level=0 align=left \"a\"\n"},
+    {"BodyAfterContentChangesNothing", "a<p>b<body>c",
+     "0 TSection level=0 align=left \"a\"\n1 TParagraphSpace\n2 TSection level=0 align=left \"bc\"\n"},
+    {"GreaterThanInTextIsDropped", "a>b &gt; c", "0 TSection level=0 align=left \"ab > c\"\n"},
+    {"NoFramesContentIsShownInOrdinaryDocuments",
+     "<html><head><frameset><frame src=a></frameset></head><noframes>shown</noframes></html>",
+     "0 TSection level=0 align=left \"shown\"\n"},
+    {"MapWithoutEndIsDiscardedWithItsContent", "a<map name=m><area href=x>b",
+     "0 TSection level=0 align=left \"a\"\n"},
+    {"ScriptWithoutHandlerIsDropped", "a<script>x < y; </b></script>b", "0 TSection level=0 align=left \"ab\"\n"},
+    {"ScriptWithoutEndReadsToTheEnd", "a<script>x<p>y", "0 TSection level=0 align=left \"a\"\n"},
+    {"SelectContentIsReadPast", "a<select><option>one<option selected value=2>two</select>b",
+     "0 TSection level=0 align=left \"ab\"\n"},
+    {"TextAreaContentIsReadPast", "a<textarea>x <b>y</b>\nz</textarea >b",
+     "0 TSection level=0 align=left \"ab\"\n"},
+    // Lists.
+    {"OrderedListStartAndType", "<ol start=5 type=a><li>x<li>y</ol><ol start=0><li>z</ol><ol start=-3><li>w</ol>",
+     "0 TSection level=0 align=left \"\"\n1 TOListItem level=1 align=left number=5 type=a \"x\"\n"
+     "2 TOListItem level=1 align=left number=6 type=a \"y\"\n"
+     "3 TOListItem level=1 align=left number=0 type=1 \"z\"\n"
+     "4 TOListItem level=1 align=left number=1 type=1 \"w\"\n"},
+    {"ItemOutsideListIsIgnored", "<li>q", "0 TSection level=0 align=left \"q\"\n"},
+    {"DefinitionListLevels", "<dl><dt>t<dd>d<li>l<dl><dt>t2</dl></dl>",
+     "0 TSection level=0 align=left \"\"\n1 TDListItem level=0 align=left \"t\"\n"
+     "2 TDListItem level=1 align=left \"d\"\n3 TUListItem level=1 align=left \"l\"\n"
+     "4 TDListItem level=1 align=left \"t2\"\n"},
+    {"BlockquoteItemsAreBulleted", "<blockquote>q<li>x</blockquote>",
+     "0 TSection level=0 align=left \"\"\n1 TSection level=1 align=left \"q\"\n"
+     "2 TUListItem level=1 align=left \"x\"\n"},
+    {"NestedListsAndPlain", "<ul plain><li>a<ol><li>b</ol><li>c</ul>",
+     "0 TSection level=0 align=left \"\"\n1 TUListItem level=1 align=left plain \"a\"\n"
+     "2 TOListItem level=2 align=left number=1 type=1 \"b\"\n3 TUListItem level=1 align=left plain \"c\"\n"},
+    {"WrongEndTagClosesList", "<ul><li>a</ol>b",
+     "0 TSection level=0 align=left \"\"\n1 TUListItem level=1 align=left \"a\"\n"
+     "2 TSection level=0 align=left \"b\"\n"},
+    {"EmptyListAddsNothing", "a<ol></ol>b", "0 TSection level=0 align=left \"a\"\n1 TSection level=0 align=left \"b\"\n"},
+    {"ParagraphAfterItemMakesNoSpace", "<ul><li><p>a<p>b</ul>",
+     "0 TSection level=0 align=left \"\"\n1 TUListItem level=1 align=left \"a\"\n2 TParagraphSpace\n"
+     "3 TSection level=1 align=left \"b\"\n"},
+    {"CenterInListTakesTheRestOfIt", "<ul><li><center>c</center><li>d</ul>e",
+     "0 TSection level=0 align=left \"\"\n1 TUListItem level=1 align=left \"\"\n"
+     "2 TSection level=1 align=center \"c\"\n3 TSection level=1 align=left \"d\"\n"
+     "4 TSection level=0 align=left \"e\"\n"},
+    // Preformatted text.
+    {"PreKeepsBlanksOneSectionPerLine", "<pre>  a  b\n\nc</pre>d",
+     "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"  a  b\"\n"
+     "2 TPreFormated level=0 align=left \"\"\n3 TPreFormated level=0 align=left \"c\"\n"
+     "4 TSection level=0 align=left \"d\"\n"},
+    {"PreBreakAtLineEndIsNotDoubled", "<pre>a<br>\nb<p>c</pre>",
+     "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"a\"\n"
+     "2 TPreFormated level=0 align=left \"b\"\n3 TPreFormated level=0 align=left \"c\"\n"},
+    {"PreEntitiesAndLoneLessThan", "<pre>&lt;x&gt; a < b</pre>",
+     "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"<x> a < b\"\n"},
+    {"PreIgnoresOtherTags", "<pre>a<sub>b</sub><table>c<h1>d</pre>",
+     "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"abcd\"\n"},
+    {"PreMapKeepsTheTextAfterIt", "<pre>a<map name=m></map>b</pre>",
+     "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"ab\"\n"},
+    {"PreInListKeepsLevel", "<ul><li>x<pre>y</pre></ul>",
+     "0 TSection level=0 align=left \"\"\n1 TUListItem level=1 align=left \"x\"\n"
+     "2 TPreFormated level=1 align=left \"y\"\n"},
+    // Tables.
+    {"ImplicitRows", "<table><td>a<td>b</tr><td>c</table>",
+     "0 TSection level=0 align=left \"\"\n1 ThtmlTable level=0 rows=2\n  row 0\n"
+     "    cell 0 colspan=1 rowspan=1 valign=1\n      2 TSection level=0 align=left \"a\"\n"
+     "    cell 1 colspan=1 rowspan=1 valign=1\n      3 TSection level=0 align=left \"b\"\n  row 1\n"
+     "    cell 0 colspan=1 rowspan=1 valign=1\n      4 TSection level=0 align=left \"c\"\n"},
+    {"HeaderCellsAndAlignments",
+     "<table><tr align=right valign=top><th>h<td>d<tr><th align=left>e<td valign=bottom colspan=2>f</table>",
+     "0 TSection level=0 align=left \"\"\n1 ThtmlTable level=0 rows=2\n  row 0\n"
+     "    cell 0 colspan=1 rowspan=1 valign=0\n      2 TSection level=0 align=right \"h\"\n"
+     "    cell 1 colspan=1 rowspan=1 valign=0\n      3 TSection level=0 align=right \"d\"\n  row 1\n"
+     "    cell 0 colspan=1 rowspan=1 valign=1\n      4 TSection level=0 align=left \"e\"\n"
+     "    cell 1 colspan=2 rowspan=1 valign=2\n      5 TSection level=0 align=left \"f\"\n"},
+    {"TextBetweenCellsLandsBeforeTheTable", "x<table><tr><td>a</td>between<td>b</table>y",
+     "0 TSection level=0 align=left \"x\"\n1 TSection level=0 align=left \"between\"\n"
+     "2 ThtmlTable level=0 rows=1\n  row 0\n"
+     "    cell 0 colspan=1 rowspan=1 valign=1\n      3 TSection level=0 align=left \"a\"\n"
+     "    cell 1 colspan=1 rowspan=1 valign=1\n      4 TSection level=0 align=left \"b\"\n"
+     "5 TSection level=0 align=left \"y\"\n"},
+    {"CaptionBottomCentred", "<table><caption align=BOTTOM>c</caption><td>a</table>",
+     "0 TSection level=0 align=left \"\"\n1 ThtmlTable level=0 rows=1\n  row 0\n"
+     "    cell 0 colspan=1 rowspan=1 valign=1\n      2 TSection level=0 align=left \"a\"\n"
+     "  caption bottom\n    3 TSection level=0 align=center \"c\"\n"},
+    {"UnclosedNestedTables", "<table><td>x<table><td>y",
+     "0 TSection level=0 align=left \"\"\n1 ThtmlTable level=0 rows=1\n  row 0\n"
+     "    cell 0 colspan=1 rowspan=1 valign=1\n      2 TSection level=0 align=left \"x\"\n"
+     "      3 ThtmlTable level=0 rows=1\n        row 0\n"
+     "          cell 0 colspan=1 rowspan=1 valign=1\n            4 TSection level=0 align=left \"y\"\n"},
+    {"PreEndedByCellEnd", "<table><td><pre>a</td><td>b</table>",
+     "0 TSection level=0 align=left \"\"\n1 ThtmlTable level=0 rows=1\n  row 0\n"
+     "    cell 0 colspan=1 rowspan=1 valign=1\n      2 TPreFormated level=0 align=left \"a\"\n"
+     "    cell 1 colspan=1 rowspan=1 valign=1\n      3 TSection level=0 align=left \"b\"\n"},
+    {"TableInListTakesTheLineLevel", "<ul><li>a<table><td>b</table></ul>",
+     "0 TSection level=0 align=left \"\"\n1 TUListItem level=1 align=left \"a\"\n"
+     "2 ThtmlTable level=1 rows=1\n  row 0\n"
+     "    cell 0 colspan=1 rowspan=1 valign=1\n      3 TSection level=0 align=left \"b\"\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Builder, Sections, testing::ValuesIn(kSectionCases),
+                         [](const testing::TestParamInfo<TCase>& i) { return std::string(i.param.Name); });
+
+// ---------------------------------------------------------------- fonts
+
+class FontRuns : public testing::TestWithParam<TCase> {};
+
+TEST_P(FontRuns, Runs) { EXPECT_EQ(GetParam().Expected, Runs(GetParam().Html)); }
+
+const TCase kRunCases[] = {
+    {"StyleTagsSetAndClear", "<b>a<b>b</b>c</b>d", "\"a\"B12 \"b\"B12 \"c\"-12 \"d\"-12\n"},
+    {"StyleKinds", "<i>a</i><u>b</u><s>c</s><strike>d</strike><em><strong>e</strong></em><cite>f</cite>",
+     "\"a\"I12 \"b\"U12 \"c\"S12 \"d\"S12 \"e\"BI12 \"f\"I12\n"},
+    {"FontEndNeverPopsTheBaseFont", "<tt>x</font>y</font>z", "\"x\"-10F \"y\"-12 \"z\"-12\n"},
+    {"BigAtTopSizeAndItsEndTag", "<font size=7>a<big>b</big>c</font>d", "\"ab\"-36 \"c\"-12 \"d\"-12\n"},
+    {"SmallAtBottomSize", "<font size=1>a<small>b</small>c", "\"ab\"-8 \"c\"-12\n"},
+    {"BigAndSmallStep", "<big>a<big>b</big></big><small>c</small>", "\"a\"-14 \"b\"-18 \"c\"-10\n"},
+    {"RelativeAndClampedSizes", "<font size=+1>a</font><font size=9>b</font><font size=0>c</font><font size=-9>d",
+     "\"a\"-14 \"b\"-36 \"c\"-8 \"d\"-8\n"},
+    {"BaseFontAfterContentChangesOnlyTheLevel", "x<p>y<basefont size=5>z<font size=+1>w",
+     "\"x\"-12\n\"yz\"-12 \"w\"-24\n"},
+    {"BaseFontBeforeContent", "<basefont size=6>a", "\"a\"-24\n"},
+    {"FixedPitchTags", "<code>a</code><kbd>b</kbd><samp>c</samp>", "\"a\"-10F \"b\"-10F \"c\"-10F\n"},
+    {"SubAndSup", "a<sub>b</sub>c<sup>d</sup>", "\"a\"-12 \"b\"-9sub \"c\"-12 \"d\"-9sup\n"},
+    {"Headings", "<h1>a</h1><h6>b</h6><h>c</h>",
+     "\"a\"B24\n\"b\"B8\n\"c\"-12\n"},
+    {"LinkAcrossANewSection", "<a href=x.htm>a<p>b</a>c", "\"a\"U12>x.htm\n\"b\"U12>x.htm \"c\"-12\n"},
+    {"SecondHrefEndsTheFirstLink", "<a href=1>a<a href=2>b</a>c", "\"a\"U12>1 \"b\"U12>2 \"c\"-12\n"},
+    {"LinkInPre", "<pre>a<a href=x>b</a>c</pre>", "\"a\"-10F \"b\"U10F>x \"c\"-10F\n"},
+    {"StyleInPre", "<pre>a<b>b</b>c<font size=7>d</font>e</pre>", "\"a\"-10F \"b\"B10F \"c\"-10F \"d\"-30F \"e\"-10F\n"},
+    {"HeaderCellBoldEndsWithTheCell", "<table><th>a<td>b</table>c", "\"a\"B12\n\"b\"-12\n\"c\"-12\n"},
+    {"FontsAndLinksClosedAtCellStart", "<table><td><font size=7><a href=x><i>a<td>b</table>c",
+     "\"a\"IU36>x\n\"b\"-12\n\"c\"-12\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Builder, FontRuns, testing::ValuesIn(kRunCases),
+                         [](const testing::TestParamInfo<TCase>& i) { return std::string(i.param.Name); });
+
+TEST(Builder, FontStackHoldsTwentyFiveFonts) {
+  // 24 fonts fill the stack above the base font; a 25th FONT and a heading
+  // are then ignored, and /H1 still pops one font.
+  std::string html;
+  for (int i = 0; i < 24; ++i) html += "<font size=7>";
+  html += "<font size=1>a<h1>b</h1>";
+  for (int i = 0; i < 30; ++i) html += "</font>";
+  html += "c";
+  EXPECT_EQ("\"ab\"-36\n\"c\"-12\n", Runs(html));
+}
+
+TEST(Builder, FaceTakesTheFirstNameOfAList) {
+  TSectionList doc(nullptr, nullptr);
+  TAnchorList anchors;
+  const std::string html = "<font face=\" Arial , Helvetica\" color=#FF0000>a";
+  ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors);
+  const auto* t = dynamic_cast<const Htmlsubs::TSection*>(doc[0]);
+  ASSERT_TRUE(t);
+  EXPECT_EQ("Arial", t->Runs[0]->Font->Name());
+  EXPECT_EQ(0x020000FF, t->Runs[0]->Font->Color());
+}
+
+// ---------------------------------------------------------------- results and events
+
+TEST(Builder, TitleBaseAndBodyColours) {
+  TSectionList doc(nullptr, nullptr);
+  TAnchorList anchors;
+  const std::string html =
+      "<title>The  <b>title</b> here</title><base href=\"http://x/\" target=main>"
+      "<body bgcolor=#102030 text=red link=\"#00FF00\" background=bg.gif marginwidth=4>a";
+  ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors);
+  EXPECT_EQ("The ", DocumentTitle());  // the title ends at the first symbol that is no text
+  EXPECT_EQ("http://x/", DocumentBase());
+  EXPECT_EQ("main", DocumentBaseTarget());
+  EXPECT_EQ(0x02302010, doc.BackgroundColor);
+  EXPECT_EQ(0x020000FF, doc.TextColor);
+  EXPECT_EQ(0x0200FF00, doc.LinkColor);
+  ASSERT_TRUE(doc.BackgroundImageName);
+  EXPECT_EQ("bg.gif", *doc.BackgroundImageName);
+  // A new read empties the results.
+  const std::string plain = "x";
+  ReadHtmlBuffer(plain.data(), 1, doc, anchors);
+  EXPECT_EQ("", DocumentTitle());
+  EXPECT_EQ("", DocumentBase());
+  EXPECT_EQ("", DocumentBaseTarget());
+}
+
+TEST(Builder, AnchorsAreUpperCasedAndPointAtTheirSections) {
+  TSectionList doc(nullptr, nullptr);
+  TAnchorList anchors;
+  const std::string html = "<a name=top href=x>t</a><p><a name=Two>u<pre><a name=p>v</pre>";
+  ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors);
+  EXPECT_EQ(
+      "0 TSection level=0 align=left \"t\"\n1 TParagraphSpace\n2 TSection level=0 align=left \"u\"\n"
+      "3 TPreFormated level=0 align=left \"v\"\n"
+      "anchor \"TOP\" 0\nanchor \"TWO\" 2\nanchor \"P\" 3\n",
+      DumpSections(doc, anchors, false).substr(DumpSections(doc, anchors, false).find("0 TSection")));
+}
+
+TEST(Builder, AnchorBeforeBodyFollowsTheReplacedSection) {
+  TSectionList doc(nullptr, nullptr);
+  TAnchorList anchors;
+  const std::string html = "<a name=x></a><body>text";
+  ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors);
+  ASSERT_EQ(1u, anchors.size());
+  ASSERT_EQ(1, doc.Count());
+  EXPECT_EQ(doc[0], static_cast<Htmlsubs::TSectionBase*>(anchors[0].Section));
+}
+
+TEST(Builder, ScriptsReachTheDocumentsHandler) {
+  TSectionList doc(nullptr, nullptr);
+  std::vector<std::pair<std::string, std::string>> scripts;
+  doc.OnScript = [&](QObject*, const std::string& language, const std::string& text) {
+    scripts.emplace_back(language, text);
+  };
+  TAnchorList anchors;
+  // Comments stay inside the script; the end tag is found in any case.
+  const std::string html = "a<script language=JavaScript>if (a<b) x();\n<!-- c -->\n</SCRIPT>b<script>tail<p>";
+  ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors);
+  ASSERT_EQ(2u, scripts.size());
+  EXPECT_EQ("JavaScript", scripts[0].first);
+  EXPECT_EQ("if (a<b) x();\r\n<!-- c -->\r\n", scripts[0].second);
+  EXPECT_EQ("", scripts[1].first);
+  EXPECT_EQ("tail<p>", scripts[1].second);
+  EXPECT_EQ("0 TSection level=0 align=left \"ab\"\n", Build(html, false, nullptr));
+}
+
+TEST(Builder, ScriptTextStopsBelowItsBufferSize) {
+  TSectionList doc(nullptr, nullptr);
+  std::string got;
+  doc.OnScript = [&](QObject*, const std::string&, const std::string& text) { got = text; };
+  TAnchorList anchors;
+  // Lines of 99 characters plus CR LF: pieces that no longer fit are dropped,
+  // one byte stays for the terminating NUL.
+  std::string body;
+  for (int i = 0; i < 400; ++i) body += std::string(99, 'x') + "\n";
+  const std::string html = "<script>" + body + "</script>after";
+  ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors);
+  EXPECT_LE(got.size(), 32499u);
+  EXPECT_GE(got.size(), 32499u - 100);
+  EXPECT_EQ("0 TSection level=0 align=left \"after\"\n", Build(html, false));
+}
+
+TEST(Builder, SoundOnlyThroughTheFileReader) {
+  testsupport::TempDir dir;
+  const std::string name = dir.Write("s.htm", "<bgsound src=a.wav loop=3><bgsound src=b.wav><bgsound loop=2>x");
+  TSectionList doc(nullptr, nullptr);
+  TAnchorList anchors;
+  std::vector<std::string> calls;
+  ReadHtmlFile(name, doc, anchors, {}, [&](QObject*, const std::string& src, int16_t loop, bool terminate) {
+    calls.push_back(src + ":" + std::to_string(loop) + (terminate ? "!" : ""));
+  });
+  EXPECT_EQ((std::vector<std::string>{"a.wav:3", "b.wav:1"}), calls);
+}
+
+TEST(Builder, FormTagBetweenTableAndRowIsIgnored) {
+  TSectionList doc(nullptr, nullptr);
+  Build("<table><form action=a><tr><td>x</table>", false, &doc);
+  EXPECT_EQ(0, doc.FormList.Count());
+  TSectionList doc2(nullptr, nullptr);
+  Build("<form method=POSTED action=go.cgi>x</form>", false, &doc2);
+  ASSERT_EQ(1, doc2.FormList.Count());
+  EXPECT_EQ("POST", doc2.FormList[0]->Method);
+  EXPECT_EQ("go.cgi", doc2.FormList[0]->Action);
+}
+
+TEST(Builder, MapsAndFormContentReachTheirHooks) {
+  TReaderHooks saved = ReaderHooks();
+  std::vector<std::string> maps;
+  ReaderHooks().AddImageMap = [&](TSectionList&, const std::string& name,
+                                  std::vector<std::unique_ptr<HTMLUn2::TAttributeList>> areas) {
+    std::string line = name + ":";
+    for (const auto& a : areas)
+      if (const HTMLUn2::TAttribute* href = a->Find(HTMLUn2::syHref)) line += " " + href->Text;
+    maps.push_back(line);
+  };
+  Build("<map name=nav><area href=a.htm><p>ignored<area shape=rect href=b.htm></map>"
+        "<map><area href=c></map><map name=lost><area href=d>",
+        false);
+  ReaderHooks() = saved;
+  EXPECT_EQ((std::vector<std::string>{"NAV: a.htm b.htm", ": c"}), maps);
+}
+
+// ---------------------------------------------------------------- entry points
+
+TEST(Builder, UnclosedCommentFailureRules) {
+  const std::string html = "a<p>b<!-- never closed";
+  {
+    // The buffer, string and stream readers pass the error on and keep what was built.
+    TSectionList doc(nullptr, nullptr);
+    TAnchorList anchors;
+    EXPECT_THROW(ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors),
+                 platform::EParseError);
+    // "a" and the paragraph space; the text run "b" was still being read.
+    EXPECT_EQ(2, doc.Count());
+    TSectionList doc2(nullptr, nullptr);
+    EXPECT_THROW(ReadHtmlStrings({"a", "<!-- x"}, doc2, anchors), platform::EParseError);
+    TSectionList doc3(nullptr, nullptr);
+    std::istringstream in(html);
+    EXPECT_THROW(ReadHtmlStream(in, doc3, anchors), platform::EParseError);
+    EXPECT_EQ(2, doc3.Count());
+  }
+  {
+    // The file reader ends quietly.
+    testsupport::TempDir dir;
+    const std::string name = dir.Write("c.htm", html);
+    TSectionList doc(nullptr, nullptr);
+    TAnchorList anchors;
+    EXPECT_NO_THROW(ReadHtmlFile(name, doc, anchors));
+    EXPECT_EQ(2, doc.Count());
+  }
+}
+
+TEST(Builder, MissingFileRaisesAfterCleanup) {
+  TSectionList doc(nullptr, nullptr);
+  TAnchorList anchors;
+  EXPECT_THROW(ReadHtmlFile("/nonexistent/dir/x.htm", doc, anchors), platform::EInOutError);
+  EXPECT_THROW(ReadTextFile("/nonexistent/dir/x.txt", doc, anchors), platform::EInOutError);
+  // The reader is usable afterwards.
+  EXPECT_EQ("0 TSection level=0 align=left \"ok\"\n", Build("ok", false));
+}
+
+TEST(Builder, IncludeCommentsAreAnswered) {
+  TSectionList doc(nullptr, nullptr);
+  TAnchorList anchors;
+  const std::string html = "a<!--#echo var=x -->c";
+  static const char kText[] = "<b>b</b>";
+  ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors,
+                 [](QObject*, const std::string&, std::unique_ptr<TStringList>, const char*& buffer, int32_t& size) {
+                   buffer = kText;
+                   size = 8;
+                 });
+  ASSERT_EQ(1, doc.Count());
+  EXPECT_EQ("abc", static_cast<const Htmlsubs::TSection*>(doc[0])->Text());
+}
+
+TEST(Builder, PlainTextOneSectionPerLine) {
+  TSectionList doc(nullptr, nullptr);
+  TAnchorList anchors;
+  ReadTextStrings({"a  <b>x</b> &amp;", "", std::string(450, 'y')}, doc, anchors);
+  EXPECT_EQ(
+      "0 TSection level=0 align=left \"\"\n"
+      "1 TPreFormated level=0 align=left \"a  <b>x</b> &amp;\"\n"
+      "2 TPreFormated level=0 align=left \"\"\n"
+      // A string-list line is cut to 255 characters and then has no line end.
+      "3 TPreFormated level=0 align=left \"" + std::string(255, 'y') + "\"\n",
+      DumpSections(doc, anchors, false).substr(DumpSections(doc, anchors, false).find("0 TSection")));
+}
+
+TEST(Builder, LongPreLineIsAppendedInPieces) {
+  const std::string line(1000, 'z');
+  EXPECT_EQ("0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"" + line + "\"\n",
+            Build("<pre>" + line + "</pre>", false));
+}
+
+}  // namespace
