@@ -1,10 +1,9 @@
 #include "reader/ModelFactory.h"
 
-#include <algorithm>
-
 #include "HTMLUn2/Symbols.h"
-#include "Htmlsubs/Dump.h"
+#include "Htmlsubs/BlockItems.h"
 #include "Htmlsubs/SectionList.h"
+#include "Htmlsubs/Table.h"
 
 namespace HtmlReader {
 
@@ -14,220 +13,112 @@ using Htmlsubs::TSection;
 using Htmlsubs::TSectionBase;
 using Htmlsubs::TSectionList;
 
-// FIXME: the block-item and table classes of the document model replace the
-// stand-ins below as they arrive. The stand-ins carry the class names and the
-// fields the builder sets, so the builder and its dumps do not change then.
-namespace {
+std::unique_ptr<TSectionBase> NewParagraphSpace() { return std::make_unique<Htmlsubs::TParagraphSpace>(); }
 
-class TStandInBlock : public TSectionBase {
- public:
-  TStandInBlock(const char* name, int height, int heading = -1) : heading_(heading), name_(name), height_(height) {}
-  int heading_;
-  const char* ClassName() const override { return name_; }
-  void DefaultsChanged() override {
-    FlowHeight = Parent ? Htmlsubs::MulDiv(height_, Parent->BaseSize, 12) : height_;
-  }
+std::unique_ptr<TSectionBase> NewHeadingSpace(int level) { return std::make_unique<Htmlsubs::THeadingSpace>(level); }
 
- private:
-  const char* name_;
-  int height_;
-};
+std::unique_ptr<TSectionBase> NewPage() { return std::make_unique<Htmlsubs::TPage>(); }
 
-class TStandInText : public TSection {
- public:
-  TStandInText(const char* name, int level, const TMyFont& font, const HTMLUn2::TUrlTarget* link, int marker)
-      : TSection(level, font, link, Htmlsubs::alLeft), name_(name) {
-    MarkerKind = static_cast<uint8_t>(marker);
-  }
-  const char* ClassName() const override { return name_; }
-  void AppendText(const std::string& s) override {
-    if (!preformatted_) return TSection::AppendText(s);
-    if (s.empty() || IndexCount > Htmlsubs::kMaxSectionChars) return;
-    // Preformatted text keeps every blank.
-    Chars.resize(static_cast<std::size_t>(IndexCount), 0);
-    Chars.insert(Chars.end(), s.begin(), s.end());
-    IndexCount += static_cast<int32_t>(s.size());
-    Chars.push_back(0);
-    CharsSize = static_cast<int32_t>(Chars.size());
-    InvalidateAdvances();
-  }
-  bool IsPreformatted() const override { return preformatted_; }
-  bool PlainBullet() const override { return plain_; }
-  char NumberType() const override { return numberType_; }
-
-  bool preformatted_ = false;
-  bool plain_ = false;
-  char numberType_ = '1';
-
- private:
-  const char* name_;
-};
-
-struct TStandInCell {
-  int ColSpan = 1;
-  int RowSpan = 1;
-  int VAlign = 1;
-  std::unique_ptr<TCell> Cell;
-};
-
-class TStandInTable : public TSectionBase {
- public:
-  explicit TStandInTable(TSectionList& doc) : Caption(std::make_unique<TCell>(&doc)) {}
-  const char* ClassName() const override { return "ThtmlTable"; }
-  // The stand-in stacks its caption and cells one below the other.
-  int32_t Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentManager& indents, int& maxWidth,
-                 int32_t& curs) override {
-    TopY = y;
-    FirstIndex = curs;
-    int32_t at = y;
-    maxWidth = 0;
-    ForEachCell([&](TCell& cell) {
-      int w = 0;
-      at += cell.Layout(canvas, at, indents.LayoutWidth, w, curs);
-      maxWidth = std::max(maxWidth, w);
-    });
-    IndexCount = curs - FirstIndex;
-    FlowHeight = PaintHeight = at - y;
-    return FlowHeight;
-  }
-  void CopySelection() override {
-    ForEachCell([](TCell& cell) { cell.CopySelection(); });
-  }
-  void DumpChildren(std::string& out, int depth) const override {
-    const_cast<TStandInTable*>(this)->ForEachCell([&](TCell& cell) { Htmlsubs::DumpCell(cell, depth, out); });
-  }
-  template <typename F>
-  void ForEachCell(F f) {
-    if (CaptionAbove) f(*Caption);
-    for (auto& row : Rows)
-      for (auto& c : row) f(*c.Cell);
-    if (!CaptionAbove) f(*Caption);
-  }
-  std::vector<std::vector<TStandInCell>> Rows;
-  std::unique_ptr<TCell> Caption;
-  bool CaptionAbove = true;
-  int Level = 0;
-};
-
-}  // namespace
-
-std::unique_ptr<TSectionBase> NewParagraphSpace() { return std::make_unique<TStandInBlock>("TParagraphSpace", 14); }
-
-std::unique_ptr<TSectionBase> NewHeadingSpace(int level) {
-  static const int kHeights[7] = {8, 16, 12, 10, 8, 6, 4};
-  return std::make_unique<TStandInBlock>("THeadingSpace", level >= 1 && level <= 6 ? kHeights[level] : 8, level);
-}
-
-std::unique_ptr<TSectionBase> NewPage() { return std::make_unique<TStandInBlock>("TPage", 0); }
-
-std::unique_ptr<TSectionBase> NewHorzLine(const HTMLUn2::TAttributeList&) {
-  return std::make_unique<TStandInBlock>("THorzLine", 20);
+std::unique_ptr<TSectionBase> NewHorzLine(const HTMLUn2::TAttributeList& attributes) {
+  return std::make_unique<Htmlsubs::THorzLine>(attributes);
 }
 
 std::unique_ptr<TSection> NewPreFormated(int level, const TMyFont& font, const HTMLUn2::TUrlTarget* link) {
-  auto s = std::make_unique<TStandInText>("TPreFormated", level, font, link, Htmlsubs::mkNone);
-  s->preformatted_ = true;
-  return s;
+  return std::make_unique<Htmlsubs::TPreFormated>(level, font, link, Htmlsubs::alLeft);
 }
 
 std::unique_ptr<TSection> NewUListItem(int level, const TMyFont& font, const HTMLUn2::TUrlTarget* link, bool plain) {
-  auto s = std::make_unique<TStandInText>("TUListItem", level, font, link, Htmlsubs::mkBulleted);
-  s->plain_ = plain;
-  return s;
+  auto item = std::make_unique<Htmlsubs::TUListItem>(level, font, link);
+  item->Plain = plain;
+  return item;
 }
 
 std::unique_ptr<TSection> NewOListItem(int level, int number, char numberType, const TMyFont& font,
                                        const HTMLUn2::TUrlTarget* link) {
-  auto s = std::make_unique<TStandInText>("TOListItem", level, font, link, Htmlsubs::mkNumbered);
-  s->ListNumber = static_cast<int16_t>(number);
-  s->numberType_ = numberType;
-  return s;
+  return std::make_unique<Htmlsubs::TOListItem>(level, number, numberType, font, link);
 }
 
 std::unique_ptr<TSection> NewDListItem(int level, const TMyFont& font, const HTMLUn2::TUrlTarget* link) {
-  return std::make_unique<TStandInText>("TDListItem", level, font, link, Htmlsubs::mkDefinition);
+  return std::make_unique<Htmlsubs::TDListItem>(level, font, link);
 }
 
 // ------------------------------------------------------------- tables
 
 struct TTableMaker::Impl {
   TSectionList& Document;
-  std::unique_ptr<TStandInTable> Table;
-  bool HasRow = false;
-  std::vector<TStandInCell> Row;
-  bool HasCell = false;
-  TStandInCell Cell;
+  std::unique_ptr<Htmlsubs::ThtmlTable> Table;
+  std::unique_ptr<Htmlsubs::TCellList> Row;   // null: no open row
+  std::unique_ptr<Htmlsubs::TCellObj> Cell;   // null: no open cell
 };
 
-TTableMaker::TTableMaker(TSectionList& document, const HTMLUn2::TAttributeList&, int, TCell*, int level)
-    : impl_(std::make_unique<Impl>(Impl{document, std::make_unique<TStandInTable>(document), false, {}, false, {}})) {
-  impl_->Table->Level = level;
-}
+TTableMaker::TTableMaker(TSectionList& document, const HTMLUn2::TAttributeList& attributes, int alignment,
+                         TCell* outerCell, int level)
+    : impl_(std::make_unique<Impl>(
+          Impl{document, std::make_unique<Htmlsubs::ThtmlTable>(document, attributes, alignment, outerCell, level),
+               nullptr, nullptr})) {}
 
 TTableMaker::~TTableMaker() = default;
 
-TCell* TTableMaker::CaptionCell() { return impl_->Table->Caption.get(); }
+TCell* TTableMaker::CaptionCell() { return impl_->Table->Caption->Cell.get(); }
 
 void TTableMaker::SetCaptionBelow() { impl_->Table->CaptionAbove = false; }
 
-bool TTableMaker::HasRow() const { return impl_->HasRow; }
+bool TTableMaker::HasRow() const { return impl_->Row != nullptr; }
 
-void TTableMaker::StartRow(const HTMLUn2::TAttributeList*) {
-  impl_->HasRow = true;
-  impl_->Row.clear();
+void TTableMaker::StartRow(const HTMLUn2::TAttributeList* attributes) {
+  EndRow();
+  impl_->Row = std::make_unique<Htmlsubs::TCellList>();
+  if (attributes) impl_->Row->SetRowColor(*attributes);
 }
 
 void TTableMaker::EndRow() {
-  if (!impl_->HasRow) return;
-  impl_->Table->Rows.push_back(std::move(impl_->Row));
-  impl_->Row.clear();
-  impl_->HasRow = false;
+  if (impl_->Row) impl_->Table->Rows.Add(std::move(impl_->Row));
 }
 
 TCell* TTableMaker::StartCell(int vAlign, const HTMLUn2::TAttributeList& attributes) {
-  impl_->HasCell = true;
-  impl_->Cell = TStandInCell{};
-  impl_->Cell.VAlign = vAlign;
-  if (const HTMLUn2::TAttribute* a = attributes.Find(HTMLUn2::syColSpan); a && a->Value > 1)
-    impl_->Cell.ColSpan = a->Value;
-  if (const HTMLUn2::TAttribute* a = attributes.Find(HTMLUn2::syRowSpan); a && a->Value > 1)
-    impl_->Cell.RowSpan = a->Value;
-  impl_->Cell.Cell = std::make_unique<TCell>(&impl_->Document);
-  return impl_->Cell.Cell.get();
+  EndCell();
+  if (!impl_->Row) StartRow(nullptr);
+  impl_->Cell = std::make_unique<Htmlsubs::TCellObj>(impl_->Document, vAlign, attributes);
+  return impl_->Cell->Cell.get();
 }
 
-bool TTableMaker::HasCell() const { return impl_->HasCell; }
+bool TTableMaker::HasCell() const { return impl_->Cell != nullptr; }
 
 void TTableMaker::EndCell() {
-  if (!impl_->HasCell) return;
-  impl_->HasCell = false;
-  // A cell outside any row cannot happen: the builder opens a row first.
-  impl_->Row.push_back(std::move(impl_->Cell));
+  if (!impl_->Cell) return;
+  // The builder opens a row before every cell, so there is one here.
+  if (!impl_->Row) impl_->Row = std::make_unique<Htmlsubs::TCellList>();
+  impl_->Row->Add(std::move(impl_->Cell));
 }
 
-std::unique_ptr<TSectionBase> TTableMaker::Finish() { return std::move(impl_->Table); }
+std::unique_ptr<TSectionBase> TTableMaker::Finish() {
+  EndCell();
+  EndRow();
+  return std::move(impl_->Table);
+}
 
 bool ViewTable(const TSectionBase& section, TTableView& view) {
-  const auto* t = dynamic_cast<const TStandInTable*>(&section);
+  const auto* t = dynamic_cast<const Htmlsubs::ThtmlTable*>(&section);
   if (!t) return false;
   view = TTableView{};
   for (const auto& row : t->Rows) {
     auto& r = view.Rows.emplace_back();
-    for (const auto& c : row) r.push_back(TTableCellView{c.ColSpan, c.RowSpan, c.VAlign, c.Cell.get()});
+    for (const auto& c : *row)
+      if (!c->IsPlaceholder()) r.push_back(TTableCellView{c->ColSpan, c->RowSpan, c->VAlign, c->Cell.get()});
   }
-  view.Caption = t->Caption->Empty() ? nullptr : t->Caption.get();
+  view.Caption = t->Caption && t->Caption->Cell && !t->Caption->Cell->Empty() ? t->Caption->Cell.get() : nullptr;
   view.CaptionAbove = t->CaptionAbove;
   return true;
 }
 
 int HeadingLevelOf(const TSectionBase& section) {
-  if (const auto* b = dynamic_cast<const TStandInBlock*>(&section)) return b->heading_;
+  if (const auto* h = dynamic_cast<const Htmlsubs::THeadingSpace*>(&section)) return h->HeadingLevel;
   return -1;
 }
 
 int SectionLevel(const TSectionBase& section) {
   if (const auto* s = dynamic_cast<const TSection*>(&section)) return s->ListLevel;
-  if (const auto* t = dynamic_cast<const TStandInTable*>(&section)) return t->Level;
+  if (const auto* t = dynamic_cast<const Htmlsubs::ThtmlTable*>(&section)) return t->ListLevel;
   return 0;
 }
 

@@ -167,7 +167,7 @@ const TCase kSectionCases[] = {
     // Preformatted text.
     {"PreKeepsBlanksOneSectionPerLine", "<pre>  a  b\n\nc</pre>d",
      "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"  a  b\"\n"
-     "2 TPreFormated level=0 align=left \"\"\n3 TPreFormated level=0 align=left \"c\"\n"
+     "2 TPreFormated level=0 align=left \" \"\n3 TPreFormated level=0 align=left \"c\"\n"
      "4 TSection level=0 align=left \"d\"\n"},
     {"PreBreakAtLineEndIsNotDoubled", "<pre>a<br>\nb<p>c</pre>",
      "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"a\"\n"
@@ -460,7 +460,7 @@ TEST(Builder, PlainTextOneSectionPerLine) {
   EXPECT_EQ(
       "0 TSection level=0 align=left \"\"\n"
       "1 TPreFormated level=0 align=left \"a  <b>x</b> &amp;\"\n"
-      "2 TPreFormated level=0 align=left \"\"\n"
+      "2 TPreFormated level=0 align=left \" \"\n"  // an empty line keeps one space
       // A string-list line is cut to 255 characters and then has no line end.
       "3 TPreFormated level=0 align=left \"" + std::string(255, 'y') + "\"\n",
       DumpSections(doc, anchors, false).substr(DumpSections(doc, anchors, false).find("0 TSection")));
