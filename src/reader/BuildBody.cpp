@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "HTMLUn2/Helpers.h"
+#include "HTMLUn2/ImageMaps.h"
 #include "HTMLUn2/Symbols.h"
 #include "reader/BuildState.h"
 #include "reader/ModelFactory.h"
@@ -422,24 +423,18 @@ void TBuilder::BuildHeadingEnd() {
 // ------------------------------------------------------------ image maps
 
 void TBuilder::BuildMap(bool readNext) {
-  std::string name;
+  auto map = std::make_unique<TMapItem>();
   if (const TAttribute* a = Lx.TagAttributes.Find(syName)) {
-    name = a->Text;
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    map->Name = a->Text;
+    for (char& c : map->Name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
-  std::vector<std::unique_ptr<TAttributeList>> areas;
   Lx.NextSymbol();
   while (Lx.CurSymbol != syMapEnd && Lx.CurSymbol != syEof) {
-    if (Lx.CurSymbol == syArea) {
-      auto area = std::make_unique<TAttributeList>();
-      for (const auto& a : Lx.TagAttributes) area->Add(std::make_unique<TAttribute>(a->Which, a->Value, a->Text));
-      areas.push_back(std::move(area));
-    }
+    if (Lx.CurSymbol == syArea) map->AddAreaTag(Lx.TagAttributes);
     Lx.NextSymbol();
   }
   // A map without /MAP is discarded.
-  if (Lx.CurSymbol == syMapEnd && ReaderHooks().AddImageMap)
-    ReaderHooks().AddImageMap(Document, name, std::move(areas));
+  if (Lx.CurSymbol == syMapEnd && ReaderHooks().AddImageMap) ReaderHooks().AddImageMap(Document, std::move(map));
   if (readNext) Lx.NextSymbol();
 }
 

@@ -166,6 +166,10 @@ void TBuilder::ReadPlainText() {
   TopFont().SetSizeFactor(Document, Htmlsubs::kFixedSizeFactor);
   CurSection = NewPreFormated(0, TopFont(), nullptr);
   Lx.KeepSpaces = true;
+  // Plain text has no comments: "<!" is text like any other, so an
+  // unclosed one neither fails the read nor hides the rest of the file.
+  // (The source's first character has been read already.)
+  Lx.RawScript = true;
   std::string line;
   while (Lx.CurChar != kEofChar) {
     if (Lx.CurChar == kEolChar) {
@@ -185,6 +189,7 @@ void TBuilder::ReadPlainText() {
   CurSection->AppendText(line);
   FlushSection();
   Lx.KeepSpaces = false;
+  Lx.RawScript = false;
   PopFont();
   Lx.NextSymbol();
 }

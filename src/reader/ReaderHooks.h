@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "HTMLUn2/ImageMaps.h"
 #include "HTMLUn2/Lists.h"
 
 namespace Htmlsubs {
@@ -33,11 +34,10 @@ struct TReaderHooks {
       AddOption;
   // One line of a TEXTAREA's initial text (at most 255 characters).
   std::function<void(Htmlsubs::TFormControlObj& control, const std::string& line)> AddTextAreaLine;
-  // A complete MAP (with its /MAP): its upper-cased NAME (empty when it had
-  // none) and the attribute lists of its AREA tags in order.
-  std::function<void(Htmlsubs::TSectionList& document, const std::string& name,
-                     std::vector<std::unique_ptr<HTMLUn2::TAttributeList>> areas)>
-      AddImageMap;
+  // A complete MAP (one that had its /MAP), with its upper-cased NAME and
+  // its areas; the receiver keeps it for the document's image maps. A map
+  // cut off by the end of input is freed instead.
+  std::function<void(Htmlsubs::TSectionList& document, std::unique_ptr<HTMLUn2::TMapItem> map)> AddImageMap;
 };
 
 // The hooks every read uses (one program-wide set, like the reader's context).

@@ -9,6 +9,7 @@
 #include "Htmlsubs/SectionList.h"
 #include "Htmlsubs/TextSection.h"
 #include "platform/Errors.h"
+#include "reader/BuildState.h"
 #include "reader/Builder.h"
 #include "reader/ModelFactory.h"
 #include "reader/ReaderHooks.h"
@@ -383,21 +384,54 @@ TEST(Builder, FormTagBetweenTableAndRowIsIgnored) {
   EXPECT_EQ("go.cgi", doc2.FormList[0]->Action);
 }
 
-TEST(Builder, MapsAndFormContentReachTheirHooks) {
+TEST(Builder, CompleteMapsReachTheirHook) {
   TReaderHooks saved = ReaderHooks();
   std::vector<std::string> maps;
-  ReaderHooks().AddImageMap = [&](TSectionList&, const std::string& name,
-                                  std::vector<std::unique_ptr<HTMLUn2::TAttributeList>> areas) {
-    std::string line = name + ":";
-    for (const auto& a : areas)
-      if (const HTMLUn2::TAttribute* href = a->Find(HTMLUn2::syHref)) line += " " + href->Text;
+  ReaderHooks().AddImageMap = [&](TSectionList&, std::unique_ptr<HTMLUn2::TMapItem> map) {
+    std::string line = map->Name + ":";
+    for (const auto& r : map->Regions) line += " " + r.Link;
     maps.push_back(line);
   };
-  Build("<map name=nav><area href=a.htm><p>ignored<area shape=rect href=b.htm></map>"
-        "<map><area href=c></map><map name=lost><area href=d>",
+  Build("<map name=nav><area href=a.htm coords=0,0,10,10><p>ignored<area shape=circle coords=5,5,5 href=b.htm>"
+        "</map><map><area href=c coords=1,2,3,4></map><map name=lost><area href=d coords=1,2,3,4>",
         false);
   ReaderHooks() = saved;
   EXPECT_EQ((std::vector<std::string>{"NAV: a.htm b.htm", ": c"}), maps);
+}
+
+// Reads a SELECT or TEXTAREA's content for a stand-in control and returns
+// what the hooks received and the symbol and character left in hand.
+std::string ReadFormContent(const std::string& html) {
+  TReaderHooks saved = ReaderHooks();
+  std::string got;
+  ReaderHooks().AddOption = [&](Htmlsubs::TFormControlObj&, const std::string& text, const std::string& value,
+                                bool selected) { got += "[" + text + "|" + value + (selected ? "|sel]" : "]"); };
+  ReaderHooks().AddTextAreaLine = [&](Htmlsubs::TFormControlObj&, const std::string& line) {
+    got += "[" + line + "]";
+  };
+  TSectionList doc(nullptr, nullptr);
+  TAnchorList anchors;
+  TLexer lx;
+  TBuilder b(lx, doc, anchors);
+  lx.StartBuffer(html.data(), static_cast<int32_t>(html.size()));
+  lx.NextSymbol();
+  Htmlsubs::TFormControlObj control(&doc, 0);
+  if (lx.CurSymbol == HTMLUn2::sySelect)
+    b.ReadSelectContent(&control);
+  else
+    b.ReadTextAreaContent(&control);
+  ReaderHooks() = saved;
+  return got + " " + HTMLUn2::SymbolName(lx.CurSymbol) + " '" + std::string(1, lx.CurChar) + "'";
+}
+
+TEST(Builder, SelectAndTextAreaContent) {
+  EXPECT_EQ("[one|][two|2|sel][three|] sySelectEnd 'x'",
+            ReadFormContent("<select> junk <option> one <option selected value=2>t<b>w</b>o</option>"
+                            "between<option>three<option>  </select>x"));
+  // Tags other than the end tag stay as literal text; lines are kept as written.
+  EXPECT_EQ("[a <b>b</b>][  c] syTextAreaEnd 'x'",
+            ReadFormContent("<textarea>a <b>b</b>\n  c</textarea >x"));
+  EXPECT_EQ("[a] syEof '\x1a'", ReadFormContent("<textarea>a"));
 }
 
 // ---------------------------------------------------------------- entry points
@@ -463,6 +497,16 @@ TEST(Builder, PlainTextOneSectionPerLine) {
       "2 TPreFormated level=0 align=left \" \"\n"  // an empty line keeps one space
       // A string-list line is cut to 255 characters and then has no line end.
       "3 TPreFormated level=0 align=left \"" + std::string(255, 'y') + "\"\n",
+      DumpSections(doc, anchors, false).substr(DumpSections(doc, anchors, false).find("0 TSection")));
+}
+
+TEST(Builder, PlainTextKeepsCommentMarks) {
+  TSectionList doc(nullptr, nullptr);
+  TAnchorList anchors;
+  EXPECT_NO_THROW(ReadTextStrings({"a <!-- b", "<!DOCTYPE x>"}, doc, anchors));
+  EXPECT_EQ(
+      "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"a <!-- b\"\n"
+      "2 TPreFormated level=0 align=left \"<!DOCTYPE x>\"\n3 TPreFormated level=0 align=left \" \"\n",
       DumpSections(doc, anchors, false).substr(DumpSections(doc, anchors, false).find("0 TSection")));
 }
 
