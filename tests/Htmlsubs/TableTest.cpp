@@ -297,7 +297,8 @@ void ExpectSane(Doc& d, const char* what) {
 }  // namespace
 
 TEST(TableBadInput, HostileSpans) {
-  const char* spans[] = {"0", "-1", "65535", "2147483647", "-2147483648", "abc", "31", "30"};
+  // 2^31 does not fit the attribute's 32-bit value: it arrives wrapped or as 0.
+  const char* spans[] = {"0", "-1", "65535", "2147483647", "2147483648", "-2147483648", "abc", "31", "30"};
   for (const char* span : spans)
     for (THtmlSymbol which : {syColSpan, syRowSpan}) {
       Doc d;
@@ -313,7 +314,8 @@ TEST(TableBadInput, HostileSpans) {
       ExpectSane(d, span);
       const std::string reports = testsupport::TakeReports();
       // Only a column span past the limit is an error; a row span is cut to the rows below.
-      const bool tooWide = which == syColSpan && std::atoll(span) > kMaxTableColumns - 2;
+      const bool tooWide =
+          which == syColSpan && std::atoll(span) > kMaxTableColumns - 2 && std::atoll(span) <= INT32_MAX;
       EXPECT_EQ(d.list.Count(), tooWide ? 0 : 1) << span;
       EXPECT_EQ(reports.empty(), !tooWide) << span;
       if (tooWide) EXPECT_EQ(reports, "Table has too many Columns");
