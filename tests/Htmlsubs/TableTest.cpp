@@ -245,6 +245,18 @@ TEST(TableWidth, DumpsOfTheMainShapes) {
          outer.Cell("Second outer cell");
          outer.Add();
        }},
+      {"table-edge-cases",
+       [](Doc& d) {
+         // A row span past the last row, a short row, an empty cell, a cell
+         // with a pixel width and WIDTH=0% (no width at all).
+         TableMaker m(d, Attrs({{syWidth, "0%"}, {syBorder, "1"}}));
+         m.Cell("Spans past the end", Attrs({{syRowSpan, "9"}}), vaBottom);
+         m.Cell("", Attrs({{syWidth, "80"}}));
+         m.Cell("third");
+         m.Row();
+         m.Cell("short row");
+         m.Add();
+       }},
   };
   for (const Shape& s : shapes) {
     Doc d;
