@@ -66,10 +66,15 @@ class TCodeReader {
 // order, and sets the mask bit of each transparent pixel.
 class TPixelSink {
  public:
-  TPixelSink(uint8_t* pixels, int rowBytes, uint8_t* mask, int maskRowBytes, int width,
-             int height, bool interlaced, int transIndex)
-      : pixels_(pixels), rowBytes_(rowBytes), mask_(mask), maskRowBytes_(maskRowBytes),
-        width_(width), height_(height), interlaced_(interlaced),
+  TPixelSink(uint8_t* pixels, int rowBytes, uint8_t* mask, int maskRowBytes, int width, int height, bool interlaced,
+             int transIndex)
+      : pixels_(pixels),
+        rowBytes_(rowBytes),
+        mask_(mask),
+        maskRowBytes_(maskRowBytes),
+        width_(width),
+        height_(height),
+        interlaced_(interlaced),
         transIndex_(mask ? transIndex : -1) {
     done_ = width <= 0 || height <= 0;
     if (!done_) StartRow();
@@ -86,8 +91,7 @@ class TPixelSink {
     if (transIndex_ >= 0) {
       const uint8_t* out = row_ + x_;
       for (int i = 0; i < n; ++i)
-        if (out[i] == transIndex_)
-          maskRow_[(x_ + i) >> 3] |= static_cast<uint8_t>(0x80 >> ((x_ + i) & 7));
+        if (out[i] == transIndex_) maskRow_[(x_ + i) >> 3] |= static_cast<uint8_t>(0x80 >> ((x_ + i) & 7));
     }
     x_ += n;
     return x_ < width_ || NextRow();
@@ -150,17 +154,14 @@ class TPixelSink {
 
 }  // namespace
 
-const uint8_t* TFrame::Palette() const {
-  return LocalTable ? LocalTable->data() : OwnerImage->GlobalPalette.data();
-}
+const uint8_t* TFrame::Palette() const { return LocalTable ? LocalTable->data() : OwnerImage->GlobalPalette.data(); }
 
-bool TFrame::DecodePixels(TGifCursor& in, uint8_t* pixels, int rowBytes, uint8_t* mask,
-                          int maskRowBytes) {
+bool TFrame::DecodePixels(TGifCursor& in, uint8_t* pixels, int rowBytes, uint8_t* mask, int maskRowBytes) {
   const int minSize = in.Byte();
   if (minSize < 0) return false;
   TCodeReader codes(in);
-  TPixelSink sink(pixels, rowBytes, mask, maskRowBytes, pixels ? FrameWidth : 0,
-                  pixels ? FrameHeight : 0, IsInterlaced, TransIndex);
+  TPixelSink sink(pixels, rowBytes, mask, maskRowBytes, pixels ? FrameWidth : 0, pixels ? FrameHeight : 0, IsInterlaced,
+                  TransIndex);
   // Pixels are bytes, so the initial code size is at most 8; 0 leaves no room
   // for the clear and end codes.
   if (minSize < 1 || minSize > 8) {

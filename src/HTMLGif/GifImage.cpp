@@ -132,8 +132,7 @@ bool ReadGifFile(const std::string& name, std::string& bytes) {
   const std::string path = platform::MapFileName(name);
   QFileInfo info(QString::fromStdString(path));
   if (!info.isFile() || info.size() > platform::kMaxImageFileBytes) return false;
-  return platform::ReadWholeFile(path, bytes) &&
-         static_cast<int64_t>(bytes.size()) <= platform::kMaxImageFileBytes;
+  return platform::ReadWholeFile(path, bytes) && static_cast<int64_t>(bytes.size()) <= platform::kMaxImageFileBytes;
 }
 
 bool CopyBytes(std::string_view from, std::string& to) {
@@ -233,7 +232,6 @@ bool TGIFImage::DecodeSource() {
     }
   }
 
-
   // FIXME: the animation's composition surfaces are made here and frame 1
   // is composed into them (not when only scanning).
   MultiFrame = FrameCount > 1;
@@ -294,8 +292,7 @@ bool TGIFImage::ReadExtension(TGifCursor& in, TGraphicControl& control, std::str
 
 namespace {
 
-std::unique_ptr<TGIFImage> CreateAnimated(bool& singleFrame,
-                                          const std::function<bool(TGIFImage&)>& scan,
+std::unique_ptr<TGIFImage> CreateAnimated(bool& singleFrame, const std::function<bool(TGIFImage&)>& scan,
                                           const std::function<bool(TGIFImage&)>& load) {
   singleFrame = true;
   auto image = std::make_unique<TGIFImage>();
@@ -313,8 +310,7 @@ std::unique_ptr<TGIFImage> CreateAnimated(bool& singleFrame,
 
 std::unique_ptr<TGIFImage> CreateAnimatedGifFromFile(const std::string& name, bool& singleFrame) {
   return CreateAnimated(
-      singleFrame, [&](TGIFImage& g) { return g.ScanFile(name); },
-      [&](TGIFImage& g) { return g.LoadFromFile(name); });
+      singleFrame, [&](TGIFImage& g) { return g.ScanFile(name); }, [&](TGIFImage& g) { return g.LoadFromFile(name); });
 }
 
 std::unique_ptr<TGIFImage> CreateAnimatedGifFromStream(std::string_view bytes, bool& singleFrame) {
@@ -343,8 +339,7 @@ QImage TGIFImage::StillImage() const {
     auto* out = reinterpret_cast<QRgb*>(still.scanLine(f.FrameTop + y)) + f.FrameLeft;
     const uint8_t* in = f.FrameBitmap.constScanLine(y);
     const uint8_t* mask = f.FrameMask.isNull() ? nullptr : f.FrameMask.constScanLine(y);
-    for (int x = 0; x < f.FrameWidth; ++x)
-      out[x] = mask && (mask[x >> 3] & (0x80 >> (x & 7))) ? clear : table[in[x]];
+    for (int x = 0; x < f.FrameWidth; ++x) out[x] = mask && (mask[x >> 3] & (0x80 >> (x & 7))) ? clear : table[in[x]];
   }
   return still;
 }

@@ -134,9 +134,9 @@ class TFrame {
   QImage UnderImage;
   QImage UnderMask;
 
-  TGIFImage* OwnerImage;       // not owned
-  std::string CommentText;     // the comments before this frame, at most 255 characters
-  bool Damaged = false;        // the pixel data was cut short or broken
+  TGIFImage* OwnerImage;    // not owned
+  std::string CommentText;  // the comments before this frame, at most 255 characters
+  bool Damaged = false;     // the pixel data was cut short or broken
 
   // The colour table the frame's pixels index: 768 bytes of red, green, blue.
   const uint8_t* Palette() const;
@@ -149,8 +149,7 @@ class TFrame {
   // maskRowBytes, most significant bit first) of pixels equal to TransIndex
   // when mask is given. Leaves the read position after the frame's data.
   // False only when the code size byte is missing.
-  virtual bool DecodePixels(TGifCursor& in, uint8_t* pixels, int rowBytes, uint8_t* mask,
-                            int maskRowBytes);
+  virtual bool DecodePixels(TGifCursor& in, uint8_t* pixels, int rowBytes, uint8_t* mask, int maskRowBytes);
   // Reads the image descriptor at the read position (a ","), the local
   // colour table and the pixel data, and makes the bitmaps (not when the
   // owner only scans). False when there is no frame to keep: see the rules
@@ -172,22 +171,22 @@ class TGIFImage : public HTMLUn2::TPicture {
   int Width() const override { return ImageWidth; }
   int Height() const override { return ImageHeight; }
 
-  bool MultiFrame = false;   // more than one frame
-  int16_t FrameIndex = 1;    // the frame shown, from 1
-  bool Unloaded = true;      // no frames are held
+  bool MultiFrame = false;  // more than one frame
+  int16_t FrameIndex = 1;   // the frame shown, from 1
+  bool Unloaded = true;     // no frames are held
   // The logical screen, grown to cover every frame (a frame at 65,535 with
   // a width of its own reaches beyond 16 bits before the side limit applies).
   int32_t ImageWidth = 0;
   int32_t ImageHeight = 0;
-  int16_t FrameCount = 0;    // 0 to kMaxFrames
-  uint16_t LoopLimit = 1;    // the NETSCAPE2.0 loop count; 1 without one, 0 for ever
+  int16_t FrameCount = 0;  // 0 to kMaxFrames
+  uint16_t LoopLimit = 1;  // the NETSCAPE2.0 loop count; 1 without one, 0 for ever
   int16_t SpeedPercent = 100;
   bool AnyTransparent = false;
-  int16_t GlobalBits = 0;    // bits of the global table, raised to the largest local table's
-  std::array<uint8_t, 768> GlobalPalette{};  // red, green, blue; all zero without a table
+  int16_t GlobalBits = 0;                          // bits of the global table, raised to the largest local table's
+  std::array<uint8_t, 768> GlobalPalette{};        // red, green, blue; all zero without a table
   std::vector<std::unique_ptr<TFrame>> FrameList;  // FrameCount frames, in file order
-  bool ScanOnly = false;     // the current decode reads the structure only
-  std::string Source;        // the whole file while it is decoded; empty afterwards
+  bool ScanOnly = false;                           // the current decode reads the structure only
+  std::string Source;                              // the whole file while it is decoded; empty afterwards
 
   // Frame n, counted from 1.
   TFrame* Frame(int n) const { return FrameList[static_cast<std::size_t>(n - 1)].get(); }

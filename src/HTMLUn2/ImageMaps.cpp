@@ -130,8 +130,10 @@ void TMapItem::AddAreaTag(const TAttributeList& attributes) {
       case syShape: {
         std::string kind = a->Text.substr(0, 4);
         for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (kind == "circ") shape = asCircle;
-        else if (kind == "poly") shape = asPoly;
+        if (kind == "circ")
+          shape = asCircle;
+        else if (kind == "poly")
+          shape = asPoly;
         break;  // any other shape leaves the shape as it was
       }
       case syCoords:

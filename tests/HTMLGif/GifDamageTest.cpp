@@ -94,30 +94,50 @@ const DamageCase kCases[] = {
     {"global_table_cut",
      [] { return "GIF89a" + Le16(4) + Le16(4) + std::string("\x87\0\0", 3) + std::string(40, 'x'); }, false, 0},
     {"header_without_blocks", [] { return Head(); }, true, 0},
-    {"lzw_code_size_0", [] { return Head() + RawFrame(6, 4, 0, Codes({{1, 1}, {0, 1}})) + GoodFrame() + ";"; },
-     true, 2, [](const TGIFImage& g) {
+    {"lzw_code_size_0",
+     [] {
+       return Head() + RawFrame(6, 4, 0, Codes({{1, 1}, {0, 1}})) + GoodFrame() + ";";
+     },
+     true, 2,
+     [](const TGIFImage& g) {
        ExpectBrokenFrame(*g.Frame(1), {});
        ExpectGoodFrame(*g.Frame(2));
      }},
-    {"lzw_code_size_9", [] { return Head() + RawFrame(6, 4, 9, Codes({{512, 10}, {3, 10}})) + GoodFrame() + ";"; },
-     true, 2, [](const TGIFImage& g) {
+    {"lzw_code_size_9",
+     [] {
+       return Head() + RawFrame(6, 4, 9, Codes({{512, 10}, {3, 10}})) + GoodFrame() + ";";
+     },
+     true, 2,
+     [](const TGIFImage& g) {
        ExpectBrokenFrame(*g.Frame(1), {});
        ExpectGoodFrame(*g.Frame(2));
      }},
-    {"lzw_code_size_12", [] { return Head() + RawFrame(6, 4, 12, Codes({{4096, 13}})) + GoodFrame() + ";"; },
+    {"lzw_code_size_12",
+     [] {
+       return Head() + RawFrame(6, 4, 12, Codes({{4096, 13}})) + GoodFrame() + ";";
+     },
      true, 2, [](const TGIFImage& g) { ExpectBrokenFrame(*g.Frame(1), {}); }},
-    {"lzw_code_size_255", [] { return Head() + RawFrame(6, 4, 255, Codes({{1, 8}})) + GoodFrame() + ";"; },
+    {"lzw_code_size_255",
+     [] {
+       return Head() + RawFrame(6, 4, 255, Codes({{1, 8}})) + GoodFrame() + ";";
+     },
      true, 2, [](const TGIFImage& g) { ExpectGoodFrame(*g.Frame(2)); }},
     {"first_code_is_no_pixel",
-     [] { return Head() + RawFrame(6, 4, 2, Codes({{4, 3}, {1, 3}, {4, 3}, {7, 3}})) + GoodFrame() + ";"; },
-     true, 2, [](const TGIFImage& g) {
+     [] {
+       return Head() + RawFrame(6, 4, 2, Codes({{4, 3}, {1, 3}, {4, 3}, {7, 3}})) + GoodFrame() + ";";
+     },
+     true, 2,
+     [](const TGIFImage& g) {
        ExpectBrokenFrame(*g.Frame(1), {1});
        ExpectGoodFrame(*g.Frame(2));
      }},
     // A code beyond the free code is read as the free code: the previous
     // string and its first character.
     {"code_beyond_the_free_code",
-     [] { return Head() + RawFrame(3, 1, 2, Codes({{4, 3}, {1, 3}, {7, 3}, {5, 3}})) + ";"; }, true, 1,
+     [] {
+       return Head() + RawFrame(3, 1, 2, Codes({{4, 3}, {1, 3}, {7, 3}, {5, 3}})) + ";";
+     },
+     true, 1,
      [](const TGIFImage& g) {
        EXPECT_EQ(Indices(*g.Frame(1)), (std::vector<uint8_t>{1, 1, 1}));
        EXPECT_FALSE(g.Frame(1)->Damaged);
@@ -125,20 +145,25 @@ const DamageCase kCases[] = {
     // 7 is taken as the free code 6, then 7 is the free code with the
     // undefined 7 as its prefix, then 7 refers to itself.
     {"self_referential_chain",
-     [] { return Head() + RawFrame(20, 1, 2, Codes({{4, 3}, {1, 3}, {7, 3}, {7, 3}, {7, 4}, {5, 4}})) +
-                 GoodFrame() + ";"; },
-     true, 2, [](const TGIFImage& g) {
+     [] {
+       return Head() + RawFrame(20, 1, 2, Codes({{4, 3}, {1, 3}, {7, 3}, {7, 3}, {7, 4}, {5, 4}})) + GoodFrame() + ";";
+     },
+     true, 2,
+     [](const TGIFImage& g) {
        ExpectBrokenFrame(*g.Frame(1), {1, 1, 1, 0, 0, 1});
        ExpectGoodFrame(*g.Frame(2));
      }},
     {"pixel_data_ends_early",
-     [] { return Head() + RawFrame(6, 4, 2, Codes({{4, 3}, {1, 3}, {2, 3}})) + GoodFrame() + ";"; }, true, 2,
+     [] {
+       return Head() + RawFrame(6, 4, 2, Codes({{4, 3}, {1, 3}, {2, 3}})) + GoodFrame() + ";";
+     },
+     true, 2,
      [](const TGIFImage& g) {
        ExpectBrokenFrame(*g.Frame(1), {1, 2});
        ExpectGoodFrame(*g.Frame(2));
      }},
-    {"no_data_at_all", [] { return Head() + RawFrame(6, 4, 2, std::string(1, '\0')) + GoodFrame() + ";"; }, true,
-     2, [](const TGIFImage& g) { ExpectBrokenFrame(*g.Frame(1), {}); }},
+    {"no_data_at_all", [] { return Head() + RawFrame(6, 4, 2, std::string(1, '\0')) + GoodFrame() + ";"; }, true, 2,
+     [](const TGIFImage& g) { ExpectBrokenFrame(*g.Frame(1), {}); }},
     {"frame_outside_the_screen", [] { return Head(10, 10) + GoodFrame(6, 4, 100, 200) + ";"; }, true, 1,
      [](const TGIFImage& g) {
        EXPECT_EQ(g.ImageWidth, 106);
@@ -150,8 +175,8 @@ const DamageCase kCases[] = {
      [] { return Head(10, 10) + GoodFrame() + GoodFrame(6, 4, 65535, 65535) + GoodFrame() + ";"; }, true, 1,
      [](const TGIFImage& g) { EXPECT_EQ(g.ImageWidth, 10); }},
     {"frame_beyond_16_bits_wide", [] { return Head(10, 1) + GoodFrame(6, 1, 65535, 0) + ";"; }, true, 0},
-    {"frames_growing_the_screen_past_its_area", [] { return Head(4096, 4096) + GoodFrame(6, 4, 4094, 0) + ";"; },
-     true, 0, [](const TGIFImage& g) { EXPECT_EQ(g.ImageWidth, 4096); }},
+    {"frames_growing_the_screen_past_its_area", [] { return Head(4096, 4096) + GoodFrame(6, 4, 4094, 0) + ";"; }, true,
+     0, [](const TGIFImage& g) { EXPECT_EQ(g.ImageWidth, 4096); }},
     {"screen_at_the_side_limit", [] { return Head(16384, 1) + GoodFrame(6, 1, 16378, 0) + ";"; }, true, 1,
      [](const TGIFImage& g) { EXPECT_EQ(g.ImageWidth, 16384); }},
     {"screen_beyond_the_side_limit", [] { return Head(16384, 1) + GoodFrame(6, 1, 16379, 0) + ";"; }, true, 0},
@@ -164,18 +189,22 @@ const DamageCase kCases[] = {
     {"screen_0x0_without_frames", [] { return Head(0, 0) + ";"; }, true, 0},
     {"screen_65535x65535", [] { return Head(65535, 65535) + GoodFrame() + GoodFrame() + ";"; }, false, 0},
     {"frame_65535x65535",
-     [] { return Head() + GoodFrame() + RawFrame(65535, 65535, 2, Codes({{4, 3}, {1, 3}})) + GoodFrame() + ";"; },
+     [] {
+       return Head() + GoodFrame() + RawFrame(65535, 65535, 2, Codes({{4, 3}, {1, 3}})) + GoodFrame() + ";";
+     },
      true, 1, [](const TGIFImage& g) { EXPECT_EQ(g.ImageWidth, 10); }},
-    {"zero_width_frame", [] { return Head() + RawFrame(0, 5, 2, Codes({{4, 3}, {1, 3}, {5, 3}})) + GoodFrame() + ";"; },
-     true, 2, [](const TGIFImage& g) {
+    {"zero_width_frame",
+     [] {
+       return Head() + RawFrame(0, 5, 2, Codes({{4, 3}, {1, 3}, {5, 3}})) + GoodFrame() + ";";
+     },
+     true, 2,
+     [](const TGIFImage& g) {
        EXPECT_TRUE(g.Frame(1)->FrameBitmap.isNull());
        EXPECT_FALSE(g.Frame(1)->Damaged);
        ExpectGoodFrame(*g.Frame(2));
      }},
     {"local_table_cut",
-     [] {
-       return Head() + GoodFrame() + "," + Le16(0) + Le16(0) + Le16(2) + Le16(2) + "\x87" + std::string(100, 'x');
-     },
+     [] { return Head() + GoodFrame() + "," + Le16(0) + Le16(0) + Le16(2) + Le16(2) + "\x87" + std::string(100, 'x'); },
      true, 1},
     {"code_size_byte_missing", [] { return Head() + GoodFrame() + GoodFrame().substr(0, 10); }, true, 1},
     {"oversized_table_flags_in_a_short_file",
@@ -190,7 +219,9 @@ const DamageCase kCases[] = {
     {"many_sub_blocks_then_a_frame",
      [] {
        std::string s = Head() + "\x21\xFE";
-       for (int i = 0; i < 5000; ++i) s += "\x03" "abc";
+       for (int i = 0; i < 5000; ++i)
+         s += "\x03"
+              "abc";
        return s + std::string(1, '\0') + GoodFrame() + ";";
      },
      true, 1, [](const TGIFImage& g) { EXPECT_EQ(g.Frame(1)->CommentText.size(), 255u); }},
@@ -202,14 +233,16 @@ const DamageCase kCases[] = {
      },
      true, 0},
     {"plain_text_extension_is_skipped",
-     [] { return Head() + "\x21\x01\x0C" + std::string(12, 'p') + "\x02hi" + std::string(1, '\0') + GoodFrame() + ";"; },
+     [] {
+       return Head() + "\x21\x01\x0C" + std::string(12, 'p') + "\x02hi" + std::string(1, '\0') + GoodFrame() + ";";
+     },
      true, 1},
     {"unknown_extension_label_ends_the_reading",
      [] { return Head() + GoodFrame() + "\x21\x33\x01x" + std::string(1, '\0') + GoodFrame() + ";"; }, true, 1},
     {"unknown_block_byte_ends_the_reading", [] { return Head() + GoodFrame() + "X" + GoodFrame() + ";"; }, true, 1},
     {"graphic_control_cut", [] { return Head() + GoodFrame() + "\x21\xF9\x04\x01"; }, true, 1},
-    {"short_graphic_control",
-     [] { return Head() + "\x21\xF9\x01\x09" + std::string(1, '\0') + GoodFrame() + ";"; }, true, 1,
+    {"short_graphic_control", [] { return Head() + "\x21\xF9\x01\x09" + std::string(1, '\0') + GoodFrame() + ";"; },
+     true, 1,
      [](const TGIFImage& g) {
        EXPECT_EQ(g.Frame(1)->DisposalMode, 2);
        EXPECT_TRUE(g.Frame(1)->TransparentFlag);

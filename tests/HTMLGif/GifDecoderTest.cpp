@@ -106,27 +106,20 @@ TEST_P(GifPixels, DecodesTheEncodedIndices) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, GifPixels,
     ::testing::Values(
-        PixelCase{"plain", 37, 23, 16, false, 0, 255, 0},
-        PixelCase{"interlaced", 37, 23, 16, true, 0, 255, 0},
+        PixelCase{"plain", 37, 23, 16, false, 0, 255, 0}, PixelCase{"interlaced", 37, 23, 16, true, 0, 255, 0},
         // Interlaced frames lower than the pass steps: later passes supply the rows.
-        PixelCase{"interlaced_h1", 5, 1, 4, true, 0, 255, 0},
-        PixelCase{"interlaced_h2", 5, 2, 4, true, 0, 255, 0},
-        PixelCase{"interlaced_h3", 5, 3, 4, true, 0, 255, 0},
-        PixelCase{"interlaced_h4", 5, 4, 4, true, 0, 255, 0},
-        PixelCase{"interlaced_h5", 5, 5, 4, true, 0, 255, 0},
-        PixelCase{"interlaced_h6", 5, 6, 4, true, 0, 255, 0},
-        PixelCase{"interlaced_h7", 5, 7, 4, true, 0, 255, 0},
-        PixelCase{"interlaced_h8", 5, 8, 4, true, 0, 255, 0},
+        PixelCase{"interlaced_h1", 5, 1, 4, true, 0, 255, 0}, PixelCase{"interlaced_h2", 5, 2, 4, true, 0, 255, 0},
+        PixelCase{"interlaced_h3", 5, 3, 4, true, 0, 255, 0}, PixelCase{"interlaced_h4", 5, 4, 4, true, 0, 255, 0},
+        PixelCase{"interlaced_h5", 5, 5, 4, true, 0, 255, 0}, PixelCase{"interlaced_h6", 5, 6, 4, true, 0, 255, 0},
+        PixelCase{"interlaced_h7", 5, 7, 4, true, 0, 255, 0}, PixelCase{"interlaced_h8", 5, 8, 4, true, 0, 255, 0},
         PixelCase{"interlaced_h9", 5, 9, 4, true, 0, 255, 0},
         // Codes spanning sub-blocks of 1 and of 7 bytes.
-        PixelCase{"subblocks_1", 40, 30, 16, false, 0, 1, 0},
-        PixelCase{"subblocks_7", 40, 30, 16, false, 0, 7, 0},
+        PixelCase{"subblocks_1", 40, 30, 16, false, 0, 1, 0}, PixelCase{"subblocks_7", 40, 30, 16, false, 0, 7, 0},
         // Clear codes in the middle, after the code size has grown.
         PixelCase{"clear_every_50", 64, 64, 16, false, 0, 255, 50},
         PixelCase{"clear_every_3", 20, 20, 4, false, 0, 255, 3},
         // The table fills (4,096 entries) and the encoder clears.
-        PixelCase{"table_full", 300, 200, 256, false, 0, 255, 0},
-        PixelCase{"code_size_1", 33, 17, 2, false, 1, 255, 0},
+        PixelCase{"table_full", 300, 200, 256, false, 0, 255, 0}, PixelCase{"code_size_1", 33, 17, 2, false, 1, 255, 0},
         PixelCase{"code_size_8_two_colours", 33, 17, 2, false, 8, 255, 0},
         PixelCase{"one_pixel", 1, 1, 2, false, 0, 255, 0}),
     [](const auto& info) { return std::string(info.param.name); });

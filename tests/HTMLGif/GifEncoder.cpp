@@ -154,9 +154,7 @@ std::vector<uint8_t> InterlaceRows(const std::vector<uint8_t>& pixels, int width
   return out;
 }
 
-std::string Le16(int v) {
-  return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
-}
+std::string Le16(int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
 
 std::string Header(int width, int height, const Table& global) {
   std::string out = "GIF89a" + Le16(width) + Le16(height);

@@ -21,16 +21,16 @@ struct Frame {
   int height = 0;
   std::vector<uint8_t> pixels;  // width x height indices, top row first
   bool interlaced = false;
-  Table localTable;  // empty: the frame uses the global table
+  Table localTable;      // empty: the frame uses the global table
   bool control = false;  // write a graphic control extension
   int disposal = 0;      // 0 to 7, as written in the file
   int delay = 0;         // hundredths of a second
   bool transparent = false;
   int transIndex = 0;
-  std::string comment;   // written as a comment extension before the frame when not empty
-  int minCodeSize = 0;   // 0: from the table size, at least 2
+  std::string comment;  // written as a comment extension before the frame when not empty
+  int minCodeSize = 0;  // 0: from the table size, at least 2
   int subBlockSize = 255;
-  int clearEvery = 0;    // > 0: a clear code after every that many codes
+  int clearEvery = 0;  // > 0: a clear code after every that many codes
 };
 
 struct Gif {

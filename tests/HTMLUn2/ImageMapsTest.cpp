@@ -42,17 +42,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AreaCoords,
     ::testing::Values(CoordsCase{"10,10,20,20", {10, 10, 20, 20}},
                       CoordsCase{"1,2,,4,5", {1, 2}},  // two adjacent commas end the numbers
-                      CoordsCase{"", {}},
-                      CoordsCase{"1,2,3,", {1, 2, 3}},
+                      CoordsCase{"", {}}, CoordsCase{"1,2,3,", {1, 2, 3}},
                       CoordsCase{"1, ,3", {1}},  // a piece of spaces is empty
-                      CoordsCase{" 10 , 20 ,30", {10, 20, 30}},
-                      CoordsCase{"a,5,12abc,1.5,7", {0, 5, 0, 0, 7}},
+                      CoordsCase{" 10 , 20 ,30", {10, 20, 30}}, CoordsCase{"a,5,12abc,1.5,7", {0, 5, 0, 0, 7}},
                       CoordsCase{"-5,+7,-", {-5, 7, 0}},
                       CoordsCase{"32767,32768,-32768,-32769,99999999999", {32767, 0, -32768, 0, 0}},
                       // Pieces are cut to 20 characters before the trailing spaces go.
                       CoordsCase{"1                        ,2", {1, 2}},
-                      CoordsCase{"000000000000000000001234,5", {0, 5}},
-                      CoordsCase{"00000000000000001234,5", {1234, 5}},
+                      CoordsCase{"000000000000000000001234,5", {0, 5}}, CoordsCase{"00000000000000001234,5", {1234, 5}},
                       CoordsCase{"10,\n20\t,\r\n30", {10, 20, 30}}));
 
 TEST(AreaCoords, AtMost201Numbers) {
@@ -85,16 +82,14 @@ TEST_P(AreaShapes, FirstFourLettersDecide) {
   EXPECT_EQ(map.Regions[0].Region.Shape(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AreaShapes,
-                         ::testing::Values(ShapeCase{{"circle"}, asCircle}, ShapeCase{{"CIRC"}, asCircle},
-                                           ShapeCase{{"circ"}, asCircle}, ShapeCase{{"Circle"}, asCircle},
-                                           ShapeCase{{"polygon"}, asPoly}, ShapeCase{{"POLY"}, asPoly},
-                                           ShapeCase{{"rect"}, asRect}, ShapeCase{{"rectangle"}, asRect},
-                                           ShapeCase{{"default"}, asRect}, ShapeCase{{}, asRect},
-                                           ShapeCase{{"cir"}, asRect},
-                                           // A shape it does not know leaves the earlier one.
-                                           ShapeCase{{"circle", "rect"}, asCircle},
-                                           ShapeCase{{"circle", "poly"}, asPoly}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AreaShapes,
+    ::testing::Values(ShapeCase{{"circle"}, asCircle}, ShapeCase{{"CIRC"}, asCircle}, ShapeCase{{"circ"}, asCircle},
+                      ShapeCase{{"Circle"}, asCircle}, ShapeCase{{"polygon"}, asPoly}, ShapeCase{{"POLY"}, asPoly},
+                      ShapeCase{{"rect"}, asRect}, ShapeCase{{"rectangle"}, asRect}, ShapeCase{{"default"}, asRect},
+                      ShapeCase{{}, asRect}, ShapeCase{{"cir"}, asRect},
+                      // A shape it does not know leaves the earlier one.
+                      ShapeCase{{"circle", "rect"}, asCircle}, ShapeCase{{"circle", "poly"}, asPoly}));
 
 struct EdgeCase {
   const char* shape;
@@ -120,13 +115,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AreaEdges,
     ::testing::Values(
         // Right and bottom edges belong to a rectangle.
-        EdgeCase{"rect", "10,10,20,20", {{10, 10}, {20, 20}, {20, 10}, {10, 20}, {15, 15}},
+        EdgeCase{"rect",
+                 "10,10,20,20",
+                 {{10, 10}, {20, 20}, {20, 10}, {10, 20}, {15, 15}},
                  {{21, 20}, {20, 21}, {9, 10}, {10, 9}}},
         // Corners in the other order: the box from (20, 20) to (11, 11).
         EdgeCase{"rect", "20,20,10,10", {{11, 11}, {19, 19}}, {{10, 10}, {20, 20}}},
         EdgeCase{"rect", "5,5,5,5", {{5, 5}}, {{6, 5}, {5, 6}, {4, 5}}},
         // A circle of radius r reaches r pixels out on its axes.
-        EdgeCase{"circle", "50,50,10", {{50, 50}, {60, 50}, {40, 50}, {50, 60}, {50, 40}, {57, 57}},
+        EdgeCase{"circle",
+                 "50,50,10",
+                 {{50, 50}, {60, 50}, {40, 50}, {50, 60}, {50, 40}, {57, 57}},
                  {{61, 50}, {39, 50}, {50, 61}, {50, 39}, {58, 58}, {60, 60}}},
         EdgeCase{"circle", "5,5,0", {{5, 5}}, {{6, 5}, {5, 6}, {4, 5}}},
         // Polygons cover the pixels whose centres they enclose.
