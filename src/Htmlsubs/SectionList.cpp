@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "HTMLUn2/ImageMaps.h"
 #include "Htmlsubs/FormControls.h"
 #include "Htmlsubs/ImageObj.h"
 #include "Htmlsubs/TextSection.h"
@@ -77,7 +78,7 @@ void TSectionList::Clear() {
   if (FormControls) FormControls->clear();
   AnimatedImages.clear();
   SelBegin = SelEnd = 0;
-  // FIXME: clear ImageMaps once the image maps are part of the document.
+  ImageMaps.Clear();
   PendingImages.clear();
   walkTop_.clear();
   reach_.clear();
@@ -149,6 +150,12 @@ int32_t TSectionList::SelectionLength() {
 void TSectionList::CopySelectionToClipboard() {
   if (SelEnd <= SelBegin) return;
   RunSelection(std::make_unique<HTMLUn2::ClipBuffer>());
+}
+
+const HTMLUn2::TMapItem* TSectionList::FindMap(const std::string& name) const {
+  for (const auto& map : ImageMaps)
+    if (map->Name == name) return map.get();
+  return nullptr;
 }
 
 TSectionBase* TSectionList::LineAtY(int32_t y, int32_t& top, int& index) const {

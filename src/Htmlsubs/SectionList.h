@@ -29,6 +29,9 @@ class QTimer;
 namespace HTMLGif {
 class TGIFImage;
 }
+namespace HTMLUn2 {
+class TMapItem;
+}
 
 namespace Htmlsubs {
 
@@ -93,6 +96,7 @@ class TSectionList : public TCell {
   TScriptEvent OnScript;
   std::unique_ptr<HTMLUn2::SelTextCount> SelectionBuffer;  // only while copying or counting
   int32_t PageLimit = 0;        // document Y of the bottom of the area being drawn
+  HTMLUn2::TFreeList<HTMLUn2::TMapItem> ImageMaps;  // MAP definitions, looked up by exact name
   std::unique_ptr<QTimer> AnimationTimer;                  // null in duplicates
   std::unique_ptr<std::vector<TFormControlObj*>> FormControls;  // not owning; null in duplicates
   std::vector<TPendingImage> PendingImages;
@@ -115,6 +119,8 @@ class TSectionList : public TCell {
   // Characters in the selection (a line break counts 2, images and controls 0).
   int32_t SelectionLength();
   void CopySelectionToClipboard();
+  // The map named name (exactly, as the builder stored it), or null.
+  const HTMLUn2::TMapItem* FindMap(const std::string& name) const;
   // The section at y and, for a text section, top advanced to the line holding y.
   TSectionBase* LineAtY(int32_t y, int32_t& top, int& index) const;
 

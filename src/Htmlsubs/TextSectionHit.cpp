@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "HTMLUn2/ImageMaps.h"
 #include "Htmlsubs/SectionList.h"
 #include "Htmlsubs/TextSection.h"
 
@@ -102,7 +103,13 @@ bool TSection::LinkAt(platform::Canvas&, int x, int32_t y, HTMLUn2::TUrlTarget& 
       formControl = img->FormControl;
       return true;
     }
-    // FIXME: an image with USEMAP asks its map (the image-map work).
+    if (img->ClientMap && Parent)
+      if (const HTMLUn2::TMapItem* map = Parent->FindMap(img->ClientMapName)) {
+        std::unique_ptr<HTMLUn2::TUrlTarget> hit = map->UrlAt(static_cast<int16_t>(ix), static_cast<int16_t>(iy));
+        if (!hit) return false;
+        link = *hit;
+        return true;
+      }
     int index;
     const TFontObj* run = Runs.RunAt(img->CharIndex, index);
     if (!run || !run->IsLink()) return false;

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "DocFixture.h"
+#include "HTMLUn2/ImageMaps.h"
 #include "HTMLUn2/Images.h"
 #include "HTMLUn2/Symbols.h"
 #include "support/TestSupport.h"
@@ -172,4 +173,28 @@ TEST(ImageObj, ALinkedImageHasABorderUnlessBorderIsZero) {
   EXPECT_EQ(obj, map.img);
   EXPECT_EQ(ix, 3);
   EXPECT_EQ(iy, 4);
+}
+
+TEST(ImageObj, AClientMapGivesTheLinkOfItsArea) {
+  OneImage o(Attrs({{sySrc, 0, "p"}, {syUseMap, 0, "#shapes"}}), true);
+  o.d.list.OnBitmapRequest = [](QObject*, const std::string&, QImage& bitmap, platform::TColor&) {
+    bitmap = QImage(100, 50, QImage::Format_RGB32);
+    bitmap.fill(Qt::gray);
+  };
+  auto map = std::make_unique<HTMLUn2::TMapItem>();
+  map->Name = "SHAPES";
+  map->AddAreaTag(Attrs({{syShape, 0, "rect"}, {syCoords, 0, "0,0,49,49"}, {syHref, 0, "left.htm"}}));
+  o.d.list.ImageMaps.Add(std::move(map));
+  o.d.Layout(300);
+  o.d.list.Paint(o.d.canvas, {0, 0, 300, 200}, 2000, 0, 0);
+  HTMLUn2::TUrlTarget link;
+  TFormControlObj* control = nullptr;
+  ASSERT_TRUE(o.d.list.LinkAt(o.d.canvas, o.img->PaintX + 10, o.img->PaintY + 10, link, control));
+  EXPECT_EQ(link.Url, "left.htm");
+  // Outside every area the map answers nothing, not the run's link.
+  EXPECT_FALSE(o.d.list.LinkAt(o.d.canvas, o.img->PaintX + 80, o.img->PaintY + 10, link, control));
+  // A map that is not there: the image is an ordinary linked image.
+  o.d.list.ImageMaps.Clear();
+  ASSERT_TRUE(o.d.list.LinkAt(o.d.canvas, o.img->PaintX + 80, o.img->PaintY + 10, link, control));
+  EXPECT_EQ(link.Url, "a.htm");
 }
