@@ -56,6 +56,8 @@ void TPaintPanel::DrawBackground(platform::Canvas& canvas, const platform::Rect&
       tileKey_ = image.cacheKey();
     }
     if (!tile_->isNull()) {
+      // Transparent parts of the picture show the background colour.
+      if (tile_->hasAlphaChannel()) p->fillRect(c, platform::ToQColor(Color));
       // The tile grid is anchored to the document: the tile column and row
       // that cover the clip's corner follow from the document position there.
       const QPointF offset(PositiveMod(int64_t{c.left()} + x0, tile_->width()),

@@ -223,6 +223,23 @@ TEST_F(ViewerTest, BackgroundTilesWithoutGapsAndScrollsWithTheText) {
   }
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 50; ++x) ASSERT_EQ(c1.pixel(x, y), qRgb(1, 2, 3));
+
+  // Transparent pixels of the picture show the panel's colour, not what the
+  // off-screen image held before.
+  QImage holes(2, 1, QImage::Format_ARGB32);
+  holes.setPixel(0, 0, qRgba(0, 0, 0, 0));
+  holes.setPixel(1, 0, qRgba(200, 0, 0, 255));
+  viewer->Document->BackgroundImage = holes;
+  viewer->Panel->Color = platform::RGB(10, 200, 30);
+  QImage c2(8, 2, QImage::Format_RGB32);
+  c2.fill(Qt::black);
+  {
+    QPainter p(&c2);
+    platform::QtCanvas c(p);
+    viewer->Panel->DrawBackground(c, {0, 0, 8, 2}, 0, 0);
+  }
+  EXPECT_EQ(c2.pixel(0, 1), qRgb(10, 200, 30));
+  EXPECT_EQ(c2.pixel(1, 1), qRgb(200, 0, 0));
 }
 
 TEST_F(ViewerTest, PaintsTheDocumentOnThePanel) {
