@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -23,8 +22,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 std::string Paragraph(int words, int seed) {
-  static const char* const kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing",
-                                       "elit", "sed", "do", "eiusmod", "tempor", "incididunt", "ut", "labore"};
+  static const char* const kWords[] = {"lorem",       "ipsum",      "dolor",      "sit", "amet",
+                                       "consectetur", "adipiscing", "elit",       "sed", "do",
+                                       "eiusmod",     "tempor",     "incididunt", "ut",  "labore"};
   std::string s;
   for (int i = 0; i < words; ++i) {
     s += kWords[(i * 7 + seed) % 15];

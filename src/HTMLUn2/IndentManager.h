@@ -22,10 +22,10 @@ namespace HTMLUn2 {
 
 // One vertical band, covering Top <= Y < Bottom.
 struct IndentRec {
-  int16_t Edge = 0;    // left list: right end from the left edge; right list: left end from the right edge (<= 0)
+  int16_t Edge = 0;  // left list: right end from the left edge; right list: left end from the right edge (<= 0)
   int32_t Top = 0;
   int32_t Bottom = 0;
-  int16_t Level = 0;   // 0 for a float (or a closed list level); n > 0 for list level n
+  int16_t Level = 0;  // 0 for a float (or a closed list level); n > 0 for list level n
 };
 
 // Float kinds, as the table ALIGN values number them.
@@ -45,9 +45,9 @@ class IndentManagerBasic {
   int16_t PaintClipWidth = 0;  // preformatted text is clipped to this width when painting
   TFreeList<IndentRec> LeftBands;
   TFreeList<IndentRec> RightBands;
-  int16_t CurrentLevel = 0;    // list level currently open
-  int16_t LeftLimit = 0;       // X of the cell's left edge
-  int16_t RightLimit = 0;      // X of the cell's right edge
+  int16_t CurrentLevel = 0;  // list level currently open
+  int16_t LeftLimit = 0;     // X of the cell's left edge
+  int16_t RightLimit = 0;    // X of the cell's right edge
 
   // Frees every band of both lists.
   void Clear();

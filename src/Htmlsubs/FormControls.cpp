@@ -26,8 +26,7 @@ int TFormControlList::DistanceToNext(int textIndex) const {
   return 9999;
 }
 
-TFormControlObj* CreateFormControl(HTMLUn2::THtmlSymbol, TSectionList&, const HTMLUn2::TAttributeList&, int,
-                                   TCell*) {
+TFormControlObj* CreateFormControl(HTMLUn2::THtmlSymbol, TSectionList&, const HTMLUn2::TAttributeList&, int, TCell*) {
   // FIXME: the control classes come with the forms work.
   return nullptr;
 }

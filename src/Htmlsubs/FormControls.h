@@ -27,7 +27,7 @@ class TFormControlObj {
   TFormControlObj(const TFormControlObj&) = delete;
   TFormControlObj& operator=(const TFormControlObj&) = delete;
 
-  TSectionList* OwnerDocument;  // not owned
+  TSectionList* OwnerDocument;     // not owned
   ThtmlForm* OwnerForm = nullptr;  // not owned
   int16_t TextIndex;
   std::string Value;

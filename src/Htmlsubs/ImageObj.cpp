@@ -1,7 +1,6 @@
 #include "Htmlsubs/ImageObj.h"
 
 #include <QIODevice>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -72,17 +71,27 @@ TImageObj::TImageObj(int pos, const HTMLUn2::TAttributeList& attributes) : TImag
   using namespace HTMLUn2;
   for (const auto& a : attributes) {
     switch (a->Which) {
-      case sySrc: SrcName = a->Text; break;
-      case syAlt: AltText = a->Text; break;
+      case sySrc:
+        SrcName = a->Text;
+        break;
+      case syAlt:
+        AltText = a->Text;
+        break;
       case syAlign: {
         const std::string v = UpperSource(a->Text);
-        if (v == "TOP") Align = iaTop;
-        else if (v == "MIDDLE" || v == "ABSMIDDLE") Align = iaMiddle;
-        else if (v == "LEFT") Align = iaLeft;
-        else if (v == "RIGHT") Align = iaRight;
+        if (v == "TOP")
+          Align = iaTop;
+        else if (v == "MIDDLE" || v == "ABSMIDDLE")
+          Align = iaMiddle;
+        else if (v == "LEFT")
+          Align = iaLeft;
+        else if (v == "RIGHT")
+          Align = iaRight;
         break;
       }
-      case syIsMap: ServerMap = true; break;
+      case syIsMap:
+        ServerMap = true;
+        break;
       case syUseMap: {
         ClientMap = true;
         std::string name = UpperSource(a->Text);
@@ -90,9 +99,15 @@ TImageObj::TImageObj(int pos, const HTMLUn2::TAttributeList& attributes) : TImag
         ClientMapName = name;
         break;
       }
-      case syBorder: BorderOff = a->Value == 0; break;
-      case syTransp: TranspKind = 1; break;
-      case syHeight: AttrHeight = static_cast<int16_t>(std::clamp(a->Value, 0, 32767)); break;
+      case syBorder:
+        BorderOff = a->Value == 0;
+        break;
+      case syTransp:
+        TranspKind = 1;
+        break;
+      case syHeight:
+        AttrHeight = static_cast<int16_t>(std::clamp(a->Value, 0, 32767));
+        break;
       case syWidth:
         if (a->Text.find('%') == std::string::npos) {
           AttrWidth = static_cast<int16_t>(std::clamp(a->Value, 0, 32767));
@@ -101,8 +116,11 @@ TImageObj::TImageObj(int pos, const HTMLUn2::TAttributeList& attributes) : TImag
           WidthIsPercent = true;
         }
         break;
-      case syHSpace: SideGap = static_cast<int16_t>(std::min<int64_t>(std::llabs(int64_t{a->Value}), 20)); break;
-      default: break;
+      case syHSpace:
+        SideGap = static_cast<int16_t>(std::min<int64_t>(std::llabs(int64_t{a->Value}), 20));
+        break;
+      default:
+        break;
     }
   }
 }
@@ -230,9 +248,15 @@ void TImageObj::Paint(platform::Canvas& canvas, int x, int32_t bandTop, int32_t 
   const bool placeholder = ShowsPlaceholder();
   int32_t top;
   switch (Align) {
-    case iaMiddle: top = baselineY + fontRun.Descent - fontRun.TextHeight / 2 - BoxHeight / 2; break;
-    case iaBottom: top = baselineY - BoxHeight; break;
-    default: top = bandTop; break;
+    case iaMiddle:
+      top = baselineY + fontRun.Descent - fontRun.TextHeight / 2 - BoxHeight / 2;
+      break;
+    case iaBottom:
+      top = baselineY - BoxHeight;
+      break;
+    default:
+      top = bandTop;
+      break;
   }
   platform::CanvasStateGuard guard(canvas);
   canvas.brush.Style = platform::BrushStyle::Clear;

@@ -9,7 +9,6 @@
 // FIXME: the image cache, GIF animation and image maps (USEMAP) join with
 // the inline-image work.
 #include <QImage>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,9 +40,9 @@ class TImageObj {
 
   int16_t CharIndex = 0;
   int16_t BoxHeight = 0;
-  int16_t BoxWidth = 0;     // both include 2 pixels for a link border
+  int16_t BoxWidth = 0;  // both include 2 pixels for a link border
   int16_t AttrHeight = 0;
-  int16_t AttrWidth = 0;    // a percentage when WidthIsPercent
+  int16_t AttrWidth = 0;  // a percentage when WidthIsPercent
   bool WidthIsPercent = false;
   int16_t PicHeight = 0;
   int16_t PicWidth = 0;
@@ -52,11 +51,11 @@ class TImageObj {
   std::string AltText;
   uint8_t Align = iaBottom;
   bool BorderOff = false;
-  QImage Picture;           // null until fetched
-  QImage PictureMask;       // null: no transparency
-  bool Placeholder = false; // Picture is the shared "not yet" or "not found" picture
-  bool Fetched = false;     // a fetch was tried
-  uint8_t TranspKind = 0;   // 0 none, 1 TRANSP (bottom-left pixel), 2 and 3 a colour that came with the picture
+  QImage Picture;            // null until fetched
+  QImage PictureMask;        // null: no transparency
+  bool Placeholder = false;  // Picture is the shared "not yet" or "not found" picture
+  bool Fetched = false;      // a fetch was tried
+  uint8_t TranspKind = 0;    // 0 none, 1 TRANSP (bottom-left pixel), 2 and 3 a colour that came with the picture
   TSectionList* OwnerList = nullptr;  // not owned
   bool ServerMap = false;
   bool ClientMap = false;

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QTimer>
-
 #include <algorithm>
 
 #include "HTMLUn2/ImageMaps.h"
@@ -208,11 +207,12 @@ int32_t TSectionList::Paint(platform::Canvas& canvas, const platform::Rect& clip
   Indents->Init(x, x + Indents->LayoutWidth);
   Indents->PaintClipWidth = static_cast<int16_t>(clipWidth);
   int32_t result;
-  if (!ForPrinter && !canvas.IsPrinter() && y == topsOrigin_ && walkTop_.size() == static_cast<std::size_t>(Count()) && Count() > 0) {
+  if (!ForPrinter && !canvas.IsPrinter() && y == topsOrigin_ && walkTop_.size() == static_cast<std::size_t>(Count()) &&
+      Count() > 0) {
     // The sections lie in Y order and every TopY is already what a walk from
     // y would set, so the walk can start at the first section whose drawing
     // reaches the clip and stop below it.
-    const int32_t clipTop = YOffset + clip.Top - y;     // relative to y
+    const int32_t clipTop = YOffset + clip.Top - y;  // relative to y
     const int32_t clipBottom = YOffset + clip.Bottom - y;
     const auto first = std::lower_bound(reach_.begin(), reach_.end(), clipTop) - reach_.begin();
     int i = static_cast<int>(first);

@@ -11,7 +11,6 @@
 // marginWidth - horizontal scroll, marginHeight); hit tests with X in paint
 // coordinates and Y = mouse Y + YOffset - marginHeight.
 #include <QImage>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,7 +44,7 @@ constexpr int kAnimationInterval = 50;
 
 // An image source the application will deliver later, and who waits for it.
 struct TPendingImage {
-  std::string Source;     // upper-cased
+  std::string Source;       // upper-cased
   void* Waiting = nullptr;  // a TImageObj or the section list itself (not owned)
 };
 
@@ -54,13 +53,11 @@ class TSectionList : public TCell {
   using TBitmapRequestEvent =
       std::function<void(QObject* sender, const std::string& src, QImage& bitmap, platform::TColor& color)>;
   using TImageRequestEvent = std::function<void(QObject* sender, const std::string& src, QIODevice*& stream)>;
-  using TObjectClickEvent =
-      std::function<void(QObject* sender, TFormControlObj* obj, const std::string& onClick)>;
+  using TObjectClickEvent = std::function<void(QObject* sender, TFormControlObj* obj, const std::string& onClick)>;
   using TNotifyEvent = std::function<void(QObject* sender)>;
   using TFormSubmitEvent = std::function<void(QObject* sender, const std::string& action, const std::string& method,
                                               std::vector<std::string> results)>;
-  using TScriptEvent =
-      std::function<void(QObject* sender, const std::string& language, const std::string& script)>;
+  using TScriptEvent = std::function<void(QObject* sender, const std::string& language, const std::string& script)>;
   using TControlEnterEvent = std::function<void(TFormControlObj* sender)>;
 
   TSectionList(QObject* viewer, QWidget* panel);
@@ -72,32 +69,32 @@ class TSectionList : public TCell {
 
   bool ImagesOn = true;
   bool ForPrinter = false;
-  int32_t YOffset = 0;          // document Y at the top of the window
-  bool ControlsMoved = false;   // YOffset changed: controls are re-placed after the next paint
+  int32_t YOffset = 0;         // document Y at the top of the window
+  bool ControlsMoved = false;  // YOffset changed: controls are re-placed after the next paint
   int32_t SelBegin = 0;
-  int32_t SelEnd = 0;           // the selection is empty when SelEnd <= SelBegin
+  int32_t SelEnd = 0;  // the selection is empty when SelEnd <= SelBegin
   std::string FaceName = "Times New Roman";
   std::string FixedFaceName = "Courier New";
   platform::TColor TextColor = platform::clBlack;
   platform::TColor LinkColor = platform::clBlue;
-  QObject* Viewer;              // Sender of every event (not owned)
-  QWidget* Panel;               // parent window of form controls (not owned)
+  QObject* Viewer;  // Sender of every event (not owned)
+  QWidget* Panel;   // parent window of form controls (not owned)
   TBitmapRequestEvent OnBitmapRequest;
   TImageRequestEvent OnImageRequest;
   TObjectClickEvent OnObjectClick;
   // BackgroundColor (the document's) is TCell::BackgroundColor.
   TNotifyEvent BackgroundChanged;
-  QImage BackgroundImage;       // null until fetched
+  QImage BackgroundImage;  // null until fetched
   std::unique_ptr<std::string> BackgroundImageName;
   bool BackgroundImageLoaded = false;
   HTMLUn2::TFreeList<ThtmlForm> FormList;
   std::vector<HTMLGif::TGIFImage*> AnimatedImages;  // not owned
   TFormSubmitEvent FormSubmitHandler;
   TScriptEvent OnScript;
-  std::unique_ptr<HTMLUn2::SelTextCount> SelectionBuffer;  // only while copying or counting
-  int32_t PageLimit = 0;        // document Y of the bottom of the area being drawn
-  HTMLUn2::TFreeList<HTMLUn2::TMapItem> ImageMaps;  // MAP definitions, looked up by exact name
-  std::unique_ptr<QTimer> AnimationTimer;                  // null in duplicates
+  std::unique_ptr<HTMLUn2::SelTextCount> SelectionBuffer;       // only while copying or counting
+  int32_t PageLimit = 0;                                        // document Y of the bottom of the area being drawn
+  HTMLUn2::TFreeList<HTMLUn2::TMapItem> ImageMaps;              // MAP definitions, looked up by exact name
+  std::unique_ptr<QTimer> AnimationTimer;                       // null in duplicates
   std::unique_ptr<std::vector<TFormControlObj*>> FormControls;  // not owning; null in duplicates
   std::vector<TPendingImage> PendingImages;
   std::function<void(TFormControlObj* sender)> ControlEnterHandler;

@@ -60,8 +60,7 @@ void TSectionBase::SetParent(TSectionList* list) {
 
 // ------------------------------------------------------------------- TCell
 
-TCell::TCell(TSectionList* ownerList)
-    : OwnerList(ownerList), Indents(std::make_unique<HTMLUn2::IndentManager>()) {}
+TCell::TCell(TSectionList* ownerList) : OwnerList(ownerList), Indents(std::make_unique<HTMLUn2::IndentManager>()) {}
 
 TCell::TCell(TSectionList& list, const TCell& source)
     : OwnerList(&list), BaseSize(source.BaseSize), Indents(std::make_unique<HTMLUn2::IndentManager>()) {

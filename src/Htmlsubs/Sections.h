@@ -34,11 +34,11 @@ class TSectionBase {
   TSectionBase& operator=(const TSectionBase&) = delete;
 
   TSectionList* Parent = nullptr;  // the document (not owned); set by SetParent
-  int32_t FlowHeight = 0;   // vertical space taken in the flow by the last Layout
-  int32_t PaintHeight = 0;  // how far below its top the section draws (>= FlowHeight)
-  int32_t TopY = 0;         // document Y of the top at the last Layout or Paint
-  int32_t FirstIndex = 0;   // cursor index of the first character
-  int32_t IndexCount = 0;   // cursor positions owned
+  int32_t FlowHeight = 0;          // vertical space taken in the flow by the last Layout
+  int32_t PaintHeight = 0;         // how far below its top the section draws (>= FlowHeight)
+  int32_t TopY = 0;                // document Y of the top at the last Layout or Paint
+  int32_t FirstIndex = 0;          // cursor index of the first character
+  int32_t IndexCount = 0;          // cursor positions owned
 
   // Slot 0: a copy of the section for list (used for printing). Every class
   // returns a copy of its own class, made by its duplicating constructor.
@@ -47,11 +47,11 @@ class TSectionBase {
   virtual void CopySelection();
   // Slot 2: lays out at y; maxWidth receives the width wanted, curs the next
   // cursor index. Returns the height taken in the flow.
-  virtual int32_t Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentManager& indents,
-                         int& maxWidth, int32_t& curs);
+  virtual int32_t Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentManager& indents, int& maxWidth,
+                         int32_t& curs);
   // Slot 3: paints with its top at document y; returns the Y below the section.
-  virtual int32_t Paint(platform::Canvas& canvas, const platform::Rect& clip,
-                        HTMLUn2::IndentManager& indents, int x, int32_t y);
+  virtual int32_t Paint(platform::Canvas& canvas, const platform::Rect& clip, HTMLUn2::IndentManager& indents, int x,
+                        int32_t y);
   // Slots 4 to 6 take y relative to the section's top.
   // Slot 4: the link (a copy) or the form control under the point.
   virtual bool LinkAt(platform::Canvas& canvas, int x, int32_t y, HTMLUn2::TUrlTarget& link,
@@ -61,8 +61,8 @@ class TSectionBase {
   // Slot 6: the cursor index at the point (-1 when none); xr, yr the caret
   // position, caretHeight its height; scell receives the cell that holds the
   // position when it is still null.
-  virtual int32_t PointToIndex(platform::Canvas& canvas, int x, int32_t y, int& xr, int32_t& yr,
-                               int& caretHeight, TCell*& scell);
+  virtual int32_t PointToIndex(platform::Canvas& canvas, int x, int32_t y, int& xr, int32_t& yr, int& caretHeight,
+                               TCell*& scell);
   // Slot 7: the cursor index of the first match at or after from, or -1.
   virtual int32_t SearchText(int32_t from, const std::string& text, bool matchCase);
   // Slot 8: the document point of a cursor index.
@@ -95,8 +95,8 @@ class TCell : public HTMLUn2::TFreeList<TSectionBase> {
   ~TCell() override;
 
   TSectionList* OwnerList;  // the document (not owned)
-  int16_t BaseSize = 12;     // document default font size in points (meaningful on the document)
-  int32_t StartY = 0;        // document Y of the cell's top at the last Layout
+  int16_t BaseSize = 12;    // document default font size in points (meaningful on the document)
+  int32_t StartY = 0;       // document Y of the cell's top at the last Layout
   int32_t FirstIndex = 0;
   int32_t IndexCount = 0;
   std::unique_ptr<HTMLUn2::IndentManager> Indents;
@@ -108,8 +108,7 @@ class TCell : public HTMLUn2::TFreeList<TSectionBase> {
 
   virtual int32_t Layout(platform::Canvas& canvas, int32_t y, int width, int& maxWidth, int32_t& curs);
   virtual void WidthRange(platform::Canvas& canvas, int& minWidth, int& maxWidth);
-  virtual int32_t Paint(platform::Canvas& canvas, const platform::Rect& clip, int clipWidth, int x,
-                        int32_t y);
+  virtual int32_t Paint(platform::Canvas& canvas, const platform::Rect& clip, int clipWidth, int x, int32_t y);
   // The hit tests take y relative to the cell's top.
   virtual bool LinkAt(platform::Canvas& canvas, int x, int32_t y, HTMLUn2::TUrlTarget& link,
                       TFormControlObj*& formControl);

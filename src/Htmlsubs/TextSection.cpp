@@ -214,9 +214,7 @@ const TFontObj& TSection::RunFor(int pos, int& runEnd) const {
   // otherwise a binary search. Either way sections with thousands of runs
   // stay linear to lay out.
   const int count = Runs.Count();
-  auto covers = [&](int i) {
-    return Runs[i]->StartIndex <= pos && (i + 1 >= count || pos < Runs[i + 1]->StartIndex);
-  };
+  auto covers = [&](int i) { return Runs[i]->StartIndex <= pos && (i + 1 >= count || pos < Runs[i + 1]->StartIndex); };
   int i = runHint_;
   if (i >= count || !covers(i)) {
     if (i + 1 < count && covers(i + 1)) {
@@ -361,15 +359,20 @@ void TSection::FinishLine(LineWork& w, int n, HTMLUn2::IndentManager& indents) {
     if (img->CharIndex < w.Cur || img->CharIndex >= end) continue;
     const int h = img->BoxHeight;
     switch (img->Align) {
-      case iaTop: below = std::max(below, h - t); break;
+      case iaTop:
+        below = std::max(below, h - t);
+        break;
       case iaMiddle: {
         const int half = (h - t) / 2;
         below = std::max(below, half);
         above = std::max(above, h - t - half);
         break;
       }
-      case iaBottom: above = std::max(above, h - (t - d)); break;
-      default: break;  // floats take no room in the line
+      case iaBottom:
+        above = std::max(above, h - (t - d));
+        break;
+      default:
+        break;  // floats take no room in the line
     }
   }
   for (TFormControlObj* c : Controls.Items) {
@@ -537,9 +540,8 @@ void TSection::RefreshFonts() {
 }
 
 std::string TSection::NumberText() const {
-  static const char* const kLower[21] = {"",   "i",   "ii",   "iii",  "iv",  "v",   "vi",
-                                         "vii", "viii", "ix",  "x",    "xi",  "xii", "xiii",
-                                         "xiv", "xv",  "xvi",  "xvii", "xviii", "xix", "xx"};
+  static const char* const kLower[21] = {"",   "i",   "ii",   "iii", "iv", "v",   "vi",   "vii",   "viii", "ix", "x",
+                                         "xi", "xii", "xiii", "xiv", "xv", "xvi", "xvii", "xviii", "xix",  "xx"};
   std::string s;
   const char type = NumberType();
   if (type == 'a' || type == 'A') {

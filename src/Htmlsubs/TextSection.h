@@ -49,10 +49,10 @@ struct LineRec {
   int16_t BandHeight = 0;  // the largest run LineHeight on the line
   int16_t Extent = 0;      // how far below the line's top its contents reach
   int16_t CharsOnLine = 0;
-  int16_t BandDescent = 0; // the largest run descent on the line
-  int16_t StartX = 0;      // X of the first character from the cell's left edge
-  int16_t PaintX = 0;      // X where the text started at the last paint
-  int32_t PaintY = 0;      // document Y of the text band's top at the last paint
+  int16_t BandDescent = 0;  // the largest run descent on the line
+  int16_t StartX = 0;       // X of the first character from the cell's left edge
+  int16_t PaintX = 0;       // X where the text started at the last paint
+  int32_t PaintY = 0;       // document Y of the text band's top at the last paint
   // The line's share of the section's height.
   int Height() const { return PadAbove + BandHeight + PadBelow; }
 };
@@ -67,20 +67,20 @@ class TSection : public TSectionBase {
   TSection(TSectionList& list, const TSection& source);
   ~TSection() override;
 
-  std::vector<char> Chars;   // the text buffer; CharsSize bytes, IndexCount used
+  std::vector<char> Chars;  // the text buffer; CharsSize bytes, IndexCount used
   int32_t CharsSize = 0;
-  TFontList Runs;            // never empty
+  TFontList Runs;  // never empty
   TImageObjList Pictures;
-  TFormControlList Controls; // not owning
+  TFormControlList Controls;  // not owning
   int16_t ListLevel = 0;
-  int16_t LevelIndent = 0;   // ListLevel x 35
+  int16_t LevelIndent = 0;  // ListLevel x 35
   int16_t ListNumber = 0;
   HTMLUn2::TFreeList<LineRec> LineList;
   std::unique_ptr<TMyFont> MarkerFont;
   uint8_t MarkerKind = mkNone;
   uint8_t Alignment = alLeft;
   uint8_t ClearKind = ckNone;
-  int16_t LeftEdge = 0;      // left indent at the top, as of the last Layout
+  int16_t LeftEdge = 0;  // left indent at the top, as of the last Layout
 
   // ---- building
   // Slot 13: appends text, collapsing a space that would follow a space.
@@ -89,8 +89,7 @@ class TSection : public TSectionBase {
   int KeepEmptyLine();
   void SwitchFont(const TSectionList& list, const TMyFont& newFont);
   // symbolIsHref: the link starts here (an A HREF); otherwise the link ends.
-  void SetLink(bool symbolIsHref, const TSectionList& list, const HTMLUn2::TUrlTarget& link,
-               const TMyFont& newFont);
+  void SetLink(bool symbolIsHref, const TSectionList& list, const HTMLUn2::TUrlTarget& link, const TMyFont& newFont);
   // Takes an image made by the builder for the text index IndexCount,
   // records its cell and appends the image marker.
   TImageObj* InsertImage(std::unique_ptr<TImageObj> image, TCell* cell);
@@ -161,7 +160,10 @@ class TSection : public TSectionBase {
   const std::vector<int32_t>& Advances();
   void InvalidateAdvances() { advancesValid_ = false; }
   // Width of the text characters in [a, b), markers and objects excluded.
-  int PlainWidth(int a, int b) { const auto& p = Advances(); return static_cast<int>(p[b] - p[a]); }
+  int PlainWidth(int a, int b) {
+    const auto& p = Advances();
+    return static_cast<int>(p[b] - p[a]);
+  }
 
  private:
   struct LineWork;

@@ -19,11 +19,16 @@ unsigned char Lower1252(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
   switch (c) {
-    case 0x8A: return 0x9A;
-    case 0x8C: return 0x9C;
-    case 0x8E: return 0x9E;
-    case 0x9F: return 0xFF;
-    default: return c;
+    case 0x8A:
+      return 0x9A;
+    case 0x8C:
+      return 0x9C;
+    case 0x8E:
+      return 0x9E;
+    case 0x9F:
+      return 0xFF;
+    default:
+      return c;
   }
 }
 
@@ -31,11 +36,16 @@ unsigned char Upper1252(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
   switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
+    case 0x9A:
+      return 0x8A;
+    case 0x9C:
+      return 0x8C;
+    case 0x9E:
+      return 0x8E;
+    case 0xFF:
+      return 0x9F;
+    default:
+      return c;
   }
 }
 
@@ -93,8 +103,7 @@ int TSection::FitWidth(int start, int remaining, int width) {
   return counted;
 }
 
-bool TSection::LinkAt(platform::Canvas&, int x, int32_t y, HTMLUn2::TUrlTarget& link,
-                      TFormControlObj*& formControl) {
+bool TSection::LinkAt(platform::Canvas&, int x, int32_t y, HTMLUn2::TUrlTarget& link, TFormControlObj*& formControl) {
   TImageObj* img = nullptr;
   int ix = 0, iy = 0;
   if (Pictures.ImageAt(x, TopY + y, img, ix, iy)) {
@@ -135,8 +144,7 @@ bool TSection::ObjectAt(int x, int32_t y, TImageObj*& obj, int& ix, int& iy) {
   return Pictures.ImageAt(x, TopY + y, obj, ix, iy);
 }
 
-int32_t TSection::PointToIndex(platform::Canvas&, int x, int32_t y, int& xr, int32_t& yr, int& caretHeight,
-                               TCell*&) {
+int32_t TSection::PointToIndex(platform::Canvas&, int x, int32_t y, int& xr, int32_t& yr, int& caretHeight, TCell*&) {
   int32_t top;
   const int li = LineAt(y, top);
   if (li < 0) return -1;

@@ -163,8 +163,7 @@ int32_t TSection::Paint(platform::Canvas& canvas, const platform::Rect& clip, HT
       } else {
         canvas.TextOut(tx, baseline, text, n);
       }
-      px += static_cast<int>(adv[static_cast<std::size_t>(pieceEnd)] - adv[static_cast<std::size_t>(p)]) -
-            run.Overhang;
+      px += static_cast<int>(adv[static_cast<std::size_t>(pieceEnd)] - adv[static_cast<std::size_t>(p)]) - run.Overhang;
       p = pieceEnd;
     }
     yy += line.PadBelow;

@@ -47,7 +47,7 @@ TEST(IndentManager, FloatsStackBesideEarlierOnes) {
   IndentManager m;
   Start(m, 0, 500);
   m.AddFloat(0, 100, 200, fkLeft);
-  m.AddFloat(50, 40, 20, fkLeft);   // beside the first: ends at 140
+  m.AddFloat(50, 40, 20, fkLeft);  // beside the first: ends at 140
   m.AddFloat(0, 110, 100, fkRight);
   m.AddFloat(10, 10, 10, fkRight);  // beside it: starts at 380
   m.AddFloat(0, 10, 10, 2);         // a centred table registers nothing
@@ -125,9 +125,9 @@ TEST(IndentManager, ClosingALevelKeepsItsBandAboveTheClose) {
 TEST(IndentManager, LevelFloatBottomSeesFloatsPastTheIndent) {
   IndentManager m;
   Start(m, 0, 500);
-  m.AddFloat(0, 20, 300, fkLeft);   // inside the level's indent
-  m.AddFloat(0, 120, 80, fkLeft);   // reaches past it (edge 140 > 55)
-  m.ChangeLevel(10, 1);             // edge 140 + 35 = 175
+  m.AddFloat(0, 20, 300, fkLeft);  // inside the level's indent
+  m.AddFloat(0, 120, 80, fkLeft);  // reaches past it (edge 140 > 55)
+  m.ChangeLevel(10, 1);            // edge 140 + 35 = 175
   // The level's own band has edge 175: no band reaches past it.
   EXPECT_EQ(m.LevelFloatBottom(), 1);
   IndentManager n;

@@ -2,7 +2,6 @@
 // A small document built by hand, the way the builder will build one:
 // sections appended to the document, then defaults, then layout.
 #include <QImage>
-
 #include <memory>
 #include <string>
 

@@ -57,9 +57,7 @@ struct Page {
     d.list.Paint(canvas, {0, 0, 2000, height}, 2000, kMarginWidth, kMarginHeight);
   }
   // The document Y of a line's text band, relative to the document cell (as hit tests take it).
-  static int32_t LineY(const TSection& s, int line) {
-    return s.LineList[line]->PaintY - kMarginHeight + 2;
-  }
+  static int32_t LineY(const TSection& s, int line) { return s.LineList[line]->PaintY - kMarginHeight + 2; }
 };
 
 }  // namespace
@@ -144,9 +142,7 @@ TEST(Document, AnswersHitTestsSearchAndCopy) {
   int32_t y = 0;
   ASSERT_TRUE(p.d.list.IndexToPoint(p.d.canvas, linkStart, x, y));
   int line = 0;
-  while (line + 1 < body.LineList.Count() &&
-         body.LineList[line + 1]->FirstChar <= linkStart - body.FirstIndex)
-    ++line;
+  while (line + 1 < body.LineList.Count() && body.LineList[line + 1]->FirstChar <= linkStart - body.FirstIndex) ++line;
   HTMLUn2::TUrlTarget link;
   TFormControlObj* control = nullptr;
   EXPECT_TRUE(p.d.list.LinkAt(p.d.canvas, kMarginWidth + x + 2, Page::LineY(body, line), link, control));

@@ -105,9 +105,9 @@ TEST(Fonts, RunLookup) {
   struct Case {
     int pos, run, length;
   } cases[] = {
-      {0, 0, 5}, {3, 0, 2},   // inside the first run
-      {5, 1, 4},              // at a run start: that run, not the one before
-      {8, 1, 1}, {9, 2, 11},  // the last run reaches the end of the text (20)
+      {0, 0, 5},  {3, 0, 2},   // inside the first run
+      {5, 1, 4},               // at a run start: that run, not the one before
+      {8, 1, 1},  {9, 2, 11},  // the last run reaches the end of the text (20)
       {15, 2, 5},
   };
   for (const Case& c : cases) {

@@ -74,7 +74,6 @@ TEST(HostileSections, ObjectsLargerThanAnything) {
 
 TEST(HostileSections, DeepListLevels) {
   Doc d;
-  for (int level : {1, 50, 200, 900, 3, 0})
-    d.Text("item at a deep level", alLeft, level);
+  for (int level : {1, 50, 200, 900, 3, 0}) d.Text("item at a deep level", alLeft, level);
   Exercise(d);
 }

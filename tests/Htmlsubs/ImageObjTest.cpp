@@ -84,10 +84,8 @@ TEST(ImageObj, SizesFromTheAttributesAndThePicture) {
     int picW, picH;
   } cases[] = {
       {100, 0, false, 400, 100},  // only HEIGHT: the width follows the picture
-      {0, 100, false, 100, 25},
-      {30, 60, false, 60, 30},
-      {0, 0, false, 200, 50},
-      {0, 50, true, 150, 50},     // half of the 300 available
+      {0, 100, false, 100, 25},  {30, 60, false, 60, 30},
+      {0, 0, false, 200, 50},    {0, 50, true, 150, 50},  // half of the 300 available
   };
   for (const Case& c : cases) {
     TAttributeList attrs = Attrs({{sySrc, 0, path}});

@@ -3,12 +3,12 @@
 // first visible section.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "DocFixture.h"
-#include "support/TestSupport.h"
 #include "HTMLUn2/Images.h"
 #include "platform/Errors.h"
-
-#include <QImage>
+#include "support/TestSupport.h"
 
 using namespace Htmlsubs;
 using testdoc::Doc;

@@ -117,8 +117,7 @@ TEST(TextSectionObjects, ControlsTakeTheirWidthAndArePlacedByThePaint) {
   EXPECT_EQ(wide.shownX, 10 + Doc::Width("name "));
   EXPECT_EQ(wide.shownY, line.Height() - 30 - line.BandDescent);
   // The text after the control starts behind it.
-  EXPECT_NE(d.canvas.Text().find("TEXT " + std::to_string(10 + Doc::Width("name ") + 80) + " "),
-            std::string::npos)
+  EXPECT_NE(d.canvas.Text().find("TEXT " + std::to_string(10 + Doc::Width("name ") + 80) + " "), std::string::npos)
       << d.canvas.Text();
   // Scrolled away: the paint does not place it, so it is hidden.
   d.list.ScrollTo(500);

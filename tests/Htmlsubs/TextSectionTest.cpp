@@ -39,9 +39,7 @@ TEST(TextSection, SpacesCollapseAcrossAppends) {
     std::vector<std::string> appends;
     std::string text;
   } cases[] = {
-      {{"a ", " b"}, "a b"},
-      {{" leading"}, "leading"},
-      {{"a", " ", " ", " b"}, "a b"},
+      {{"a ", " b"}, "a b"}, {{" leading"}, "leading"}, {{"a", " ", " ", " b"}, "a b"},
       {{"a  b"}, "a  b"},  // inside one append the reader has already collapsed spaces
       {{"", " x"}, "x"},
   };
@@ -203,8 +201,8 @@ TEST(TextSection, ListNumerals) {
     int number;
     char type;
     std::string text;
-  } cases[] = {{30, 'i', "xx."}, {30, 'a', "z."},  {30, 'A', "Z."},  {4, 'I', "IV."},  {1, 'a', "a."},
-               {12, '1', "12."}, {0, 'i', "."},    {19, 'i', "xix."}, {-3, '1', "-3."}, {1234567, '1', "-10617."}};
+  } cases[] = {{30, 'i', "xx."}, {30, 'a', "z."}, {30, 'A', "Z."},   {4, 'I', "IV."},  {1, 'a', "a."},
+               {12, '1', "12."}, {0, 'i', "."},   {19, 'i', "xix."}, {-3, '1', "-3."}, {1234567, '1', "-10617."}};
   for (const Case& c : cases) {
     // A 16-bit ListNumber: 1234567 is cut to -10617 and the text to 7 characters.
     NumberedItem item(d.font, static_cast<int16_t>(c.number), c.type);
@@ -257,7 +255,7 @@ TEST(TextSection, SelectionOverTwoFontRunsIsDrawnAsTwoOpaquePieces) {
   s.SwitchFont(d.list, bold);
   s.AppendText("bold text");
   d.Layout(400);
-  d.list.SelBegin = 2;   // "ain " and "bo"
+  d.list.SelBegin = 2;  // "ain " and "bo"
   d.list.SelEnd = 8;
   d.list.Paint(d.canvas, {0, 0, 400, 100}, 2000, 0, 0);
   const std::string text = d.canvas.Text();
@@ -331,11 +329,12 @@ TEST(TextSection, SearchWithAndWithoutCase) {
     bool matchCase;
     int32_t found;
   } cases[] = {
-      {0, "hello", true, 13 + 13},   {0, "hello", false, 13},      {14, "HELLO", false, 13 + 13},
-      {0, "CAF\xC9", false, 13 + 19}, {0, "CAF\xC9", true, -1},     {0, "world", false, 13 + 6},
+      {0, "hello", true, 13 + 13},     {0, "hello", false, 13},
+      {14, "HELLO", false, 13 + 13},   {0, "CAF\xC9", false, 13 + 19},
+      {0, "CAF\xC9", true, -1},        {0, "world", false, 13 + 6},
       {0, "section Hello", false, -1},  // matches never span two sections
-      {40, "hello", false, -1},         {0, "", false, -1},
-      {0, "caf\xE9!", false, -1},       // longer than what is left
+      {40, "hello", false, -1},        {0, "", false, -1},
+      {0, "caf\xE9!", false, -1},  // longer than what is left
   };
   for (const Case& c : cases)
     EXPECT_EQ(d.list.SearchText(c.from, c.text, c.matchCase), c.found) << c.text << " from " << c.from;
