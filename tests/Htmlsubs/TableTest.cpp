@@ -542,3 +542,54 @@ TEST(TableBadInput, TablesWithoutCells) {
     EXPECT_EQ(d.list.Count(), 2);
   }
 }
+
+TEST(TableBadInput, RandomTablesKeepTheirInvariants) {
+  // Seeded random grids: spans, widths, heights and paddings drawn from
+  // ordinary and hostile values; every table either lays out with widths
+  // that add up or is dropped with the too-many-columns message.
+  const char* values[] = {"0", "1", "2", "3", "7", "-1", "50%", "0%", "100%", "150%", "99999999", "40", "300"};
+  const THtmlSymbol cellAttrs[] = {syColSpan, syRowSpan, syWidth, syHeight, syBgColor};
+  const THtmlSymbol tableAttrs[] = {syWidth, syCellPadding, syCellSpacing, syBorder, syAlign, syHSpace};
+  unsigned seed = 20261222;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  int dropped = 0;
+  for (int table = 0; table < 400; ++table) {
+    Doc d;
+    HTMLUn2::TAttributeList ta;
+    for (int k = static_cast<int>(next(3)); k > 0; --k) {
+      const THtmlSymbol sy = tableAttrs[next(6)];
+      const std::string v = sy == syAlign ? (next(2) ? "left" : "right") : values[next(13)];
+      ta.Add(Attrs({{sy, v}}).Extract(0));
+    }
+    TableMaker m(d, ta);
+    const int rows = 1 + static_cast<int>(next(6));
+    for (int r = 0; r < rows; ++r) {
+      m.Row();
+      for (int c = static_cast<int>(next(6)); c >= 0; --c) {
+        HTMLUn2::TAttributeList ca;
+        for (int k = static_cast<int>(next(3)); k > 0; --k) {
+          const THtmlSymbol sy = cellAttrs[next(5)];
+          static const char* const spans[] = {"1", "2", "3", "0", "-1", "2", "4", "65535"};
+          const bool span = sy == syColSpan || sy == syRowSpan;
+          ca.Add(Attrs({{sy, sy == syBgColor ? "teal" : span ? spans[next(8)] : values[next(13)]}}).Extract(0));
+        }
+        m.Cell(next(4) ? "cell " + std::to_string(r) + std::string(next(3), ' ') + "words" : "", ca,
+               static_cast<int>(next(3)));
+      }
+    }
+    m.Add();
+    d.Text("after the table");
+    testsupport::TakeReports();
+    ExpectSane(d, ("random table " + std::to_string(table)).c_str());
+    const std::string reports = testsupport::TakeReports();
+    EXPECT_TRUE(reports.empty() || reports.find("Table has too many Columns") == 0) << reports;
+    EXPECT_EQ(d.list.Count(), reports.empty() ? 2 : 1) << table;
+    dropped += !reports.empty();
+  }
+  // Both outcomes occur (the draw is fixed by the seed).
+  EXPECT_GT(dropped, 0);
+  EXPECT_LT(dropped, 200);
+}
