@@ -7,7 +7,6 @@
 //
 //   table_bench [runs]
 #include <QGuiApplication>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

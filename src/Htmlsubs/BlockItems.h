@@ -80,7 +80,7 @@ class THorzLine : public TSectionBase {
   int16_t RuleWidth = -1;           // pixels, or percent when WidthIsPercent; -1 when not given
   bool WidthIsPercent = false;
   platform::TColor RuleColor = 0;
-  bool HasColor = false;            // COLOR named a recognised colour: a solid rule
+  bool HasColor = false;  // COLOR named a recognised colour: a solid rule
 
   std::unique_ptr<TSectionBase> Duplicate(TSectionList& list) const override;
   void CopySelection() override;
@@ -142,8 +142,7 @@ class TDListItem : public TUListItem {
 class TOListItem : public TUListItem {
  public:
   TOListItem(int listLevel, int number, char numberType, const TMyFont& font, const HTMLUn2::TUrlTarget* link);
-  TOListItem(TSectionList& list, const TOListItem& source)
-      : TUListItem(list, source), NumType(source.NumType) {}
+  TOListItem(TSectionList& list, const TOListItem& source) : TUListItem(list, source), NumType(source.NumType) {}
 
   // The number style: '1', 'a', 'A', 'i' or 'I' (anything else draws decimals).
   // (Named NumType because NumberType() is the section's query for it.)

@@ -54,9 +54,7 @@ void THorzLine::CopySelection() {
   if (Parent && Parent->SelectionBuffer) Parent->SelectionBuffer->AppendLine("", 0);
 }
 
-void THorzLine::DefaultsChanged() {
-  FlowHeight = MulDiv(20, Parent ? Parent->BaseSize : 12, 12) + RuleSize - 2;
-}
+void THorzLine::DefaultsChanged() { FlowHeight = MulDiv(20, Parent ? Parent->BaseSize : 12, 12) + RuleSize - 2; }
 
 void THorzLine::Extent(int a, int b, int& x1, int& x2) const {
   if (RuleWidth < 0) {

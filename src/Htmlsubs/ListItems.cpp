@@ -23,8 +23,7 @@ std::unique_ptr<TSectionBase> TDListItem::Duplicate(TSectionList& list) const {
   return std::make_unique<TDListItem>(list, *this);
 }
 
-TOListItem::TOListItem(int listLevel, int number, char numberType, const TMyFont& font,
-                       const HTMLUn2::TUrlTarget* link)
+TOListItem::TOListItem(int listLevel, int number, char numberType, const TMyFont& font, const HTMLUn2::TUrlTarget* link)
     : TUListItem(listLevel, font, link), NumType(numberType) {
   MarkerKind = mkNumbered;
   ListNumber = static_cast<int16_t>(number);

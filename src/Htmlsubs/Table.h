@@ -57,18 +57,18 @@ class TCellObj {
   TCellObj(const TCellObj&) = delete;
   TCellObj& operator=(const TCellObj&) = delete;
 
-  int16_t ColSpan = 1;          // 0 for a placeholder
-  int16_t RowSpan = 1;          // placeholders: the spanning cell's value or 0
-  int16_t SpanWidth = 0;        // width of the covered columns
-  int32_t SpanHeight = 0;       // height of the covered rows
-  int32_t ContentHeight = 0;    // height of the content when the rows were measured
-  int16_t HeightAttr = 0;       // HEIGHT in pixels, 0 when absent
+  int16_t ColSpan = 1;        // 0 for a placeholder
+  int16_t RowSpan = 1;        // placeholders: the spanning cell's value or 0
+  int16_t SpanWidth = 0;      // width of the covered columns
+  int32_t SpanHeight = 0;     // height of the covered rows
+  int32_t ContentHeight = 0;  // height of the content when the rows were measured
+  int16_t HeightAttr = 0;     // HEIGHT in pixels, 0 when absent
   // Offset of the content from the top of the cell (from VAlign). Kept in
   // 32 bits: a middle cell beside a very tall one sits further down than a
   // 16-bit offset reaches.
   int32_t ContentOffset = 0;
   uint8_t VAlign = vaTop;
-  int16_t WidthAttr = 0;        // pixels, or tenths of a percent when WdIsPercent
+  int16_t WidthAttr = 0;  // pixels, or tenths of a percent when WdIsPercent
   bool WdIsPercent = false;
   std::unique_ptr<TCell> Cell;  // the content; null for a placeholder
 
@@ -104,17 +104,17 @@ class ThtmlTable : public TSectionBase {
   HTMLUn2::TFreeList<TCellList> Rows;
   std::unique_ptr<TCellObj> Caption;  // empty when the table has no CAPTION
   bool GridReady = false;
-  bool Framed = false;                // BORDER > 0
+  bool Framed = false;  // BORDER > 0
   bool CaptionAbove = true;
-  int16_t GridIndent = 0;             // X of the grid from the cell's left edge
-  int16_t LeftOffset = 0;             // X of the table (and caption) from the cell's left edge
-  uint8_t Alignment = 1;              // 1 left, 2 centre, 3 right
-  bool Floating = false;              // ALIGN=LEFT or RIGHT: text flows beside the table
+  int16_t GridIndent = 0;  // X of the grid from the cell's left edge
+  int16_t LeftOffset = 0;  // X of the table (and caption) from the cell's left edge
+  uint8_t Alignment = 1;   // 1 left, 2 centre, 3 right
+  bool Floating = false;   // ALIGN=LEFT or RIGHT: text flows beside the table
   int16_t ColumnCount = 0;
-  int16_t GridWidth = 0;              // CellSpacing + the sum of ColWidths
-  int16_t TotalWidth = 0;             // max(GridWidth, CaptionNarrowest)
-  int16_t TableWidthAttr = 0;         // WIDTH: pixels, or tenths of a percent
-  bool WidthIsPercent = false;        // WIDTH had a "%" (in range or not)
+  int16_t GridWidth = 0;        // CellSpacing + the sum of ColWidths
+  int16_t TotalWidth = 0;       // max(GridWidth, CaptionNarrowest)
+  int16_t TableWidthAttr = 0;   // WIDTH: pixels, or tenths of a percent
+  bool WidthIsPercent = false;  // WIDTH had a "%" (in range or not)
   bool HasPixelCellWidth = false;
   int32_t CaptionBand = 0;
   int32_t GridHeight = 0;
@@ -125,12 +125,12 @@ class ThtmlTable : public TSectionBase {
   std::array<int16_t, kMaxTableColumns + 1> ColShares{};  // tenths of a percent, 0 = none
   int16_t SideGap = 5;
   int16_t ListLevel = 0;
-  int16_t PaintX = 0;                 // X of the grid at the last paint
+  int16_t PaintX = 0;  // X of the grid at the last paint
   bool HasBgColor = false;
   bool HasBorderColor = false;
   platform::TColor BgColor = 0;
   platform::TColor BorderColor = 0;
-  TCell* OuterCell;                   // not owned; null in copies
+  TCell* OuterCell;  // not owned; null in copies
 
   // A usable WIDTH: pixels, or 1 to 100 percent. A "%" with a value out of
   // that range leaves the table without a width.
@@ -163,8 +163,8 @@ class ThtmlTable : public TSectionBase {
 
   // Where a cell lies in the grid (see CellBox).
   struct TCellBox {
-    int X = 0;          // left of the cell's column, paint X
-    int32_t Top = 0;    // top of the cell's row, relative to the grid top
+    int X = 0;        // left of the cell's column, paint X
+    int32_t Top = 0;  // top of the cell's row, relative to the grid top
     TCellObj* Cell = nullptr;
   };
 

@@ -9,8 +9,8 @@ void ThtmlTable::DumpChildren(std::string& out, int depth) const {
   const std::string pad(static_cast<std::size_t>(depth) * 2, ' ');
   auto n = [](auto v) { return std::to_string(v); };
   out += pad + "grid cols=" + n(ColumnCount) + " rows=" + n(Rows.Count()) + " width=" + n(GridWidth) +
-         " total=" + n(TotalWidth) + " height=" + n(GridHeight) + " left=" + n(LeftOffset) + " gridx=" +
-         n(GridIndent) + " spacing=" + n(CellSpacing) + " padding=" + n(CellPadding) + "\n";
+         " total=" + n(TotalWidth) + " height=" + n(GridHeight) + " left=" + n(LeftOffset) + " gridx=" + n(GridIndent) +
+         " spacing=" + n(CellSpacing) + " padding=" + n(CellPadding) + "\n";
   out += pad + "widths";
   for (int c = 0; c < ColumnCount; ++c) out += " " + n(ColWidths[static_cast<std::size_t>(c)]);
   out += "\n";

@@ -56,9 +56,7 @@ int32_t ClampHeight(int64_t h) { return static_cast<int32_t>(std::clamp<int64_t>
 
 }  // namespace
 
-int ThtmlTable::ContentWidth(int spanWidth) const {
-  return std::max(1, spanWidth - 2 * CellPadding - CellSpacing + 1);
-}
+int ThtmlTable::ContentWidth(int spanWidth) const { return std::max(1, spanWidth - 2 * CellPadding - CellSpacing + 1); }
 
 void ThtmlTable::CellWidthRange(platform::Canvas& canvas, TCell& cell, int& minWidth, int& maxWidth) {
   minWidth = 0;
@@ -239,7 +237,8 @@ void ThtmlTable::DistributePercentages(Columns& cols, int target) const {
     for (int c = 0; c < n; ++c)
       if (cols.Share[c] == 0) spread += cols.Max[c] - cols.Min[c];
     for (int c = 0; c < n; ++c)
-      if (cols.Share[c] == 0) cols.Width[c] += spread > 0 ? MulDiv(-d, cols.Max[c] - cols.Min[c], spread) : -d / withoutShare;
+      if (cols.Share[c] == 0)
+        cols.Width[c] += spread > 0 ? MulDiv(-d, cols.Max[c] - cols.Min[c], spread) : -d / withoutShare;
   } else if (d < 0) {
     int p = 0;
     for (int c = 0; c < n; ++c)
@@ -333,8 +332,8 @@ void ThtmlTable::DistributeWidth(Variant variant, Columns& cols, int target) con
   if (v <= target) {
     const int rest = MulDiv(v, kFullShare - q, kFullShare);
     for (int c = 0; c < n; ++c)
-      cols.Width[c] = cols.Share[c] > 0 ? MulDiv(v, cols.Share[c], kFullShare)
-                                        : (r > 0 ? MulDiv(cols.Max[c], rest, r) : 0);
+      cols.Width[c] =
+          cols.Share[c] > 0 ? MulDiv(v, cols.Share[c], kFullShare) : (r > 0 ? MulDiv(cols.Max[c], rest, r) : 0);
     return;
   }
   // The table is narrower than V: the shares are cut until the shared
@@ -359,8 +358,7 @@ void ThtmlTable::DistributeWidth(Variant variant, Columns& cols, int target) con
       break;
     }
     for (int c = 0; c < n; ++c)
-      if (cols.Share[c] > 0)
-        cols.Share[c] = static_cast<int>(int64_t{cols.Share[c]} * (target - o) / std::max(1, s));
+      if (cols.Share[c] > 0) cols.Share[c] = static_cast<int>(int64_t{cols.Share[c]} * (target - o) / std::max(1, s));
   }
   PlainDistribution(cols, target);
 }
@@ -501,8 +499,9 @@ int32_t ThtmlTable::Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentM
 
   const MeasureKey key{g_layoutPass, available, &canvas};
   if (!(measured_ == key)) {
-    int target = HasPixelWidth() ? TableWidthAttr : HasWidth() ? MulDiv(available, TableWidthAttr, kFullShare)
-                                                               : available;
+    int target = HasPixelWidth() ? TableWidthAttr
+                 : HasWidth()    ? MulDiv(available, TableWidthAttr, kFullShare)
+                                 : available;
     target = std::max(target - CellSpacing, 20);
     Columns cols;
     const Variant variant = HasPixelCellWidth && !HasWidth() ? Variant::Pixel : Variant::Percent;

@@ -41,7 +41,8 @@ class SpacingRegion {
   }
   // Pieces that end at or above y can no longer meet a cell.
   void Settle(int y) {
-    auto done = std::stable_partition(open_.begin(), open_.end(), [y](const platform::Rect& r) { return r.Bottom > y; });
+    auto done =
+        std::stable_partition(open_.begin(), open_.end(), [y](const platform::Rect& r) { return r.Bottom > y; });
     done_.insert(done_.end(), done, open_.end());
     open_.erase(done, open_.end());
   }

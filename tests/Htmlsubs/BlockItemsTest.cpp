@@ -117,11 +117,10 @@ TEST(HorzLine, ExtentIsCentredBetweenTheIndents) {
     std::string width;
     int x1, x2;
   } cases[] = {
-      {"", 110, 490},      // 10 pixels in from both sides
-      {"200", 200, 400},   // centred
-      {"50%", 200, 400},
-      {"150%", 110, 490},
-      {"600", 0, 600},     // wider than the space: it still centres, beyond the left indent
+      {"", 110, 490},     // 10 pixels in from both sides
+      {"200", 200, 400},  // centred
+      {"50%", 200, 400}, {"150%", 110, 490},
+      {"600", 0, 600},  // wider than the space: it still centres, beyond the left indent
   };
   for (const Case& c : cases) {
     THorzLine rule(c.width.empty() ? HTMLUn2::TAttributeList() : Attrs({{syWidth, c.width}}));
@@ -248,8 +247,8 @@ TEST(ListItems, MarkersAndNumbers) {
     char type;
     const char* text;
   } cases[] = {
-      {1, '1', "1."},  {12, '1', "12."}, {1, 'a', "a."},  {30, 'a', "z."},   {3, 'A', "C."},
-      {4, 'i', "iv."}, {30, 'i', "xx."}, {0, 'i', "."},   {9, 'I', "IX."},   {-3, 'i', "."},
+      {1, '1', "1."},  {12, '1', "12."}, {1, 'a', "a."}, {30, 'a', "z."}, {3, 'A', "C."},
+      {4, 'i', "iv."}, {30, 'i', "xx."}, {0, 'i', "."},  {9, 'I', "IX."}, {-3, 'i', "."},
       {-3, 'a', "a."}, {-3, '1', "-3."}, {5, 'q', "5."},
   };
   for (const Case& c : cases) {

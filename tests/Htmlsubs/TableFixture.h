@@ -39,8 +39,8 @@ class TableMaker {
  public:
   TableMaker(Doc& doc, const HTMLUn2::TAttributeList& attributes, int alignment = alLeft, TCell* outer = nullptr,
              int level = 0)
-      : doc_(doc), table_(std::make_unique<ThtmlTable>(doc.list, attributes, alignment, outer ? outer : &doc.list,
-                                                       level)) {}
+      : doc_(doc),
+        table_(std::make_unique<ThtmlTable>(doc.list, attributes, alignment, outer ? outer : &doc.list, level)) {}
 
   ThtmlTable& Table() { return *table_; }
 

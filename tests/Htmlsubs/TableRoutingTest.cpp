@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QPainter>
-
 #include <cstdio>
 #include <sstream>
 
@@ -88,7 +87,7 @@ TEST(TablePrinting, TheFirstRowEndsThePageAtTheTableTop) {
   d.list.Add(std::make_unique<Filler>(200));
   TableMaker m(d, {});
   m.Cell("first", Attrs({{syHeight, "150"}}));  // 200 to 354: crosses 300
-  AddRows(m, 6);                                 // the table is taller than the page
+  AddRows(m, 6);                                // the table is taller than the page
   m.Add();
   std::string printed;
   EXPECT_EQ(FirstPageEnd(d, &printed), 200);  // no half spacing above the first row
@@ -366,8 +365,7 @@ TEST(TablePaint, BackgroundsBevelsAndTheBorderColourInTheSpacing) {
     int x = t.PaintX;
     for (int p = 0; p < row->Count(); ++p) {
       const TCellObj& c = *(*row)[p];
-      if (!c.IsPlaceholder())
-        cells.push_back({x + cs - 1, top + cs - 1, x + c.SpanWidth + 1, top + c.SpanHeight + 1});
+      if (!c.IsPlaceholder()) cells.push_back({x + cs - 1, top + cs - 1, x + c.SpanWidth + 1, top + c.SpanHeight + 1});
       x += t.ColWidths[static_cast<std::size_t>(p)];
     }
     top += row->HeightOfRow;
@@ -436,8 +434,9 @@ TEST(TablePaint, FloatingAndNestedTablesDrawBesideAndInsideTheText) {
   floating.Row();
   floating.Cell("table");
   floating.Add();
-  d.Text("This paragraph flows beside the floating table on its left and goes on below it once it is long "
-         "enough to pass the table's bottom edge.");
+  d.Text(
+      "This paragraph flows beside the floating table on its left and goes on below it once it is long "
+      "enough to pass the table's bottom edge.");
   TableMaker outer(d, Attrs({{syBorder, "1"}, {syAlign, "center"}}));
   TCellObj& cell = outer.Cell("Outer cell", Attrs({{syBgColor, "#FFFFC0"}}), vaTop);
   TableMaker inner(d, Attrs({{syBorder, "1"}, {syCellSpacing, "4"}}), alLeft, cell.Cell.get());

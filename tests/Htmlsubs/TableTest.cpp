@@ -34,7 +34,7 @@ TEST(Table, AttributesAreReadAndLimited) {
     bool floating, framed;
   } cases[] = {
       {{}, 1, 2, 5, 1, false, false},
-      {{{syBorder, "1"}}, 1, 4, 5, 1, false, true},          // a border adds 2 to the spacing
+      {{{syBorder, "1"}}, 1, 4, 5, 1, false, true},  // a border adds 2 to the spacing
       {{{syBorder, "0"}}, 1, 2, 5, 1, false, false},
       {{{syBorder, "1"}, {syCellSpacing, "0"}}, 1, 2, 5, 1, false, true},
       {{{syCellSpacing, "100"}, {syCellPadding, "100"}}, 50, 40, 5, 1, false, false},
@@ -69,8 +69,8 @@ TEST(Table, WidthAttributes) {
     int width;
     bool percent;
   } cases[] = {
-      {"300", 300, false}, {"50%", 500, true},   {"100%", 1000, true}, {"0%", 0, true},
-      {"150%", 0, true},   {"0", 0, false},      {"-20", 0, false},    {"99999999", kMaxTableWidth, false},
+      {"300", 300, false}, {"50%", 500, true}, {"100%", 1000, true}, {"0%", 0, true},
+      {"150%", 0, true},   {"0", 0, false},    {"-20", 0, false},    {"99999999", kMaxTableWidth, false},
       {"abc", 0, false},
   };
   for (const Case& c : cases) {
@@ -159,7 +159,7 @@ TEST(TableGrid, ANestedTableWithTooManyColumnsGoesAloneWhenMeasured) {
   outer.Add();
   testsupport::TakeReports();
   d.Layout(600);
-  ASSERT_EQ(d.list.Count(), 1);  // the outer table stays
+  ASSERT_EQ(d.list.Count(), 1);      // the outer table stays
   EXPECT_EQ(cell.Cell->Count(), 1);  // its cell keeps the text, not the table
   EXPECT_EQ(testsupport::TakeReports(), "Table has too many Columns");
 }
@@ -444,18 +444,18 @@ TEST(TableWidth, PixelCellWidthsAreMinimumsWhenTheTableHasNoWidth) {
 TEST(TableWidth, ATableWidthIsDistributedToTheColumns) {
   struct Case {
     const char* width;
-    const char* left;   // the first cell's WIDTH ("" for none)
+    const char* left;  // the first cell's WIDTH ("" for none)
     const char* right;
     int available;
-    int col0, col1;     // expected, -1: only the sum is checked
+    int col0, col1;  // expected, -1: only the sum is checked
   } cases[] = {
       {"400", "", "", 600, -1, -1},
       // Of T = 400 - 2: 99.5 and 298.5 round up to one pixel too many, which
       // the larger share gives back.
       {"400", "25%", "75%", 600, 100, 298},
       {"50%", "25%", "75%", 800, 100, 298},
-      {"400", "100", "", 600, -1, -1},                 // a pixel width is a share of the table
-      {"400", "90%", "90%", 600, -1, -1},              // shares over 100% are cut back
+      {"400", "100", "", 600, -1, -1},     // a pixel width is a share of the table
+      {"400", "90%", "90%", 600, -1, -1},  // shares over 100% are cut back
   };
   for (const Case& c : cases) {
     Doc d;
