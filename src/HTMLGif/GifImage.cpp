@@ -88,7 +88,8 @@ void TGIFImage::Clear() {
   ImageWidth = 0;
   ImageHeight = 0;
   decodedPixels_ = 0;
-  // FIXME: the animation state (current loop, skip of the next tick) resets here too.
+  CurrentLoop = 1;
+  SkipTick = true;
 }
 
 namespace {
@@ -232,10 +233,10 @@ bool TGIFImage::DecodeSource() {
     }
   }
 
-  // FIXME: the animation's composition surfaces are made here and frame 1
-  // is composed into them (not when only scanning).
   MultiFrame = FrameCount > 1;
   Unloaded = false;
+  // The composition starts with frame 1 (nothing to compose when scanning).
+  if (!ScanOnly) StartComposition();
   return true;
 }
 
@@ -297,7 +298,9 @@ std::unique_ptr<TGIFImage> CreateAnimated(bool& singleFrame, const std::function
   singleFrame = true;
   auto image = std::make_unique<TGIFImage>();
   if (!scan(*image) || image->FrameCount <= 1) return nullptr;
-  // FIXME: the animation is stopped and the draw flag cleared here.
+  // Not running and not drawn until a document shows it.
+  image->SetRunning(false);
+  image->SetDrawEnabled(false);
   singleFrame = false;
   if (load(*image)) return image;
   image.reset();

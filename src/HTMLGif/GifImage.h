@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "HTMLUn2/Pictures.h"
+#include "platform/Canvas.h"
 #include "platform/Streams.h"
 
 namespace HTMLGif {
@@ -137,6 +138,9 @@ class TFrame {
   TGIFImage* OwnerImage;    // not owned
   std::string CommentText;  // the comments before this frame, at most 255 characters
   bool Damaged = false;     // the pixel data was cut short or broken
+  // The frame in premultiplied ARGB (transparent pixels alpha 0), made on
+  // first use by the animation and shared by duplicates.
+  QImage Composable;
 
   // The colour table the frame's pixels index: 768 bytes of red, green, blue.
   const uint8_t* Palette() const;
@@ -221,6 +225,63 @@ class TGIFImage : public HTMLUn2::TPicture {
   // false when they would take the file past kMaxGifPixels or the screen
   // (grown to cover the frame) past its limits.
   bool AdmitFrame(const TFrame& frame);
+
+  // ------------------------------------------------------------ animation
+  // The frames are composed one after the other by their disposal methods
+  // into ComposeSurface, a premultiplied ARGB picture of the logical screen:
+  // alpha 0 (and black) where the composition is transparent, which is what
+  // a separate mask would say. Drawing copies the composition stretched.
+
+  bool DrawEnabled = true;    // Draw does nothing while false
+  bool DrawnInPaint = false;  // drawn on screen by the last paint of its document
+  QImage ComposeSurface;      // starts black (transparent black when AnyTransparent)
+  QImage BackSurface;         // the page background with the frames drawn over it
+  bool NeedBackground = false;  // BackSurface is refilled before the next draw
+  bool Running = false;
+  int16_t CurrentLoop = 1;    // the pass through the frames now running, from 1
+  bool SkipTick = false;      // the next due tick does not advance
+  uint32_t LastTick = 0;      // clock time of the last advance, milliseconds
+  int32_t TickInterval = 0;   // how long the current frame stays, milliseconds
+  int LastDrawX = 0, LastDrawY = 0, LastDrawWidth = 0, LastDrawHeight = 0;
+  bool IsDuplicate = false;
+
+  // What shows through the transparent pixels of an animation whose frames
+  // accumulate: a cell's colour, or the document's tiled background image.
+  struct TBackground {
+    uint32_t Color = 0xFFFFFF;     // Windows layout (red low), used when Image is null
+    const QImage* Image = nullptr;  // the document's background image (tiled)
+    int32_t YOffset = 0;           // the document's scroll position
+  };
+
+  // Draws the current composition at (x, y) stretched to w x h.
+  void Draw(platform::Canvas& canvas, const TBackground& background, int x, int y, int w, int h);
+  // Advances when the current frame's time has passed at clock time now;
+  // true when it did (the last drawn rectangle then needs repainting).
+  bool Tick(uint32_t now);
+  void SetRunning(bool on, uint32_t now);
+  void SetRunning(bool on) { SetRunning(on, ClockMs()); }
+  void SetFrameIndex(int n);
+  void SetDrawEnabled(bool on) { DrawEnabled = on; }
+  // A copy with its own composition and animation state, sharing the frames'
+  // pixels; it starts at frame 1.
+  std::unique_ptr<TGIFImage> Duplicate() const;
+  // The first frame's bitmap, its mask (null without transparency), and the
+  // first frame on its transparent colour; null while unloaded or scanning.
+  QImage GetBitmap() const;
+  QImage GetMask() const;
+  QImage GetImageWithBackground() const;
+  // The composition as a still picture with the transparent parts white (printing).
+  QImage CurrentOnWhite() const;
+  // Composes frame FrameIndex into the composition, and undoes frame n's
+  // drawing by its disposal method.
+  void ComposeFrame();
+  void DisposeFrame(int n);
+  // New composition surfaces with frame 1 composed into them (after a decode).
+  void StartComposition();
+
+  // The animation clock in milliseconds; tests and benchmarks may replace it.
+  static uint32_t ClockMs();
+  static void SetClock(std::function<uint32_t()> clock);
 
  private:
   bool Decode(bool scanOnly, const std::function<bool(std::string&)>& fill);

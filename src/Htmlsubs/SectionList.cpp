@@ -4,7 +4,10 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "HTMLGif/GifImage.h"
+#include "HTMLUn2/ImageCache.h"
 #include "HTMLUn2/ImageMaps.h"
+#include "HTMLUn2/Pictures.h"
 #include "Htmlsubs/FormControls.h"
 #include "Htmlsubs/ImageObj.h"
 #include "Htmlsubs/TextSection.h"
@@ -50,6 +53,7 @@ TSectionList::~TSectionList() {
   if (AnimationTimer) AnimationTimer->stop();
   // Sections hold plain pointers to forms' controls: free them first.
   TCell::Clear();
+  if (!BackgroundCacheName.empty()) HTMLUn2::ImageCache().ReleaseUse(BackgroundCacheName);
 }
 
 void TSectionList::CreateTimer() {
@@ -68,8 +72,8 @@ void TSectionList::EnableTimer(bool on) {
 
 void TSectionList::Clear() {
   BackgroundImage = QImage();
-  // FIXME: release the background image's use in the image cache once the
-  // fetch goes through the cache.
+  if (!BackgroundCacheName.empty()) HTMLUn2::ImageCache().ReleaseUse(BackgroundCacheName);
+  BackgroundCacheName.clear();
   BackgroundImageName.reset();
   BackgroundImageLoaded = false;
   TCell::Clear();  // sections first: they point at the forms' controls
@@ -111,15 +115,24 @@ const QImage* TSectionList::GetBackgroundImage() {
   if (ImagesOn && !BackgroundImageLoaded && BackgroundImageName && BackgroundImage.isNull()) {
     std::string name = *BackgroundImageName;
     if (!OnBitmapRequest && !OnImageRequest && ExpandSourceName) name = ExpandSourceName(name);
-    int transparent = 0;
+    uint8_t transparent = HTMLUn2::trNone;
     QImage mask;
     bool fromCache = false, pending = false;
-    QImage picture = FetchImage(name, transparent, mask, fromCache, pending, *this);
-    BackgroundImage = picture;
+    std::unique_ptr<HTMLUn2::TPicture> kept;
+    HTMLUn2::TPicture* picture = FetchImage(name, transparent, mask, fromCache, pending, *this, kept);
+    // The cache counted this document as a user of what it fetched.
+    if (picture && !kept) BackgroundCacheName = UpperSource(name);
+    if (auto* bitmap = dynamic_cast<HTMLUn2::TBitmap*>(picture)) BackgroundImage = bitmap->Image;
     if (pending) PendingImages.push_back({UpperSource(name), this});
     BackgroundImageLoaded = true;
   }
   return BackgroundImage.isNull() ? nullptr : &BackgroundImage;
+}
+
+const HTMLUn2::TMapItem* TSectionList::FindMap(const std::string& name) const {
+  for (const auto& map : ImageMaps)
+    if (map->Name == name) return map.get();
+  return nullptr;
 }
 
 void TSectionList::ScrollTo(int32_t y) {
@@ -151,12 +164,6 @@ void TSectionList::CopySelectionToClipboard() {
   RunSelection(std::make_unique<HTMLUn2::ClipBuffer>());
 }
 
-const HTMLUn2::TMapItem* TSectionList::FindMap(const std::string& name) const {
-  for (const auto& map : ImageMaps)
-    if (map->Name == name) return map.get();
-  return nullptr;
-}
-
 TSectionBase* TSectionList::LineAtY(int32_t y, int32_t& top, int& index) const {
   TSectionBase* s = SectionAtY(y, top, index);
   if (auto* text = dynamic_cast<TSection*>(s)) {
@@ -174,8 +181,13 @@ int32_t TSectionList::Layout(platform::Canvas& canvas, int32_t y, int width, int
   EnableTimer(false);
   for (const auto& form : FormList) form->MeasureControls(canvas);
   const int32_t h = TCell::Layout(canvas, y, width, maxWidth, curs);
-  // FIXME: animated GIF images restart here (frame 1, stopped, started again
-  // unless printing) once the GIF animation joins the document.
+  // Every animation starts again from frame 1 (not on paper).
+  const uint32_t now = HTMLGif::TGIFImage::ClockMs();
+  for (HTMLGif::TGIFImage* gif : AnimatedImages) {
+    gif->SetFrameIndex(1);
+    gif->SetRunning(false, now);
+    if (!ForPrinter) gif->SetRunning(true, now);
+  }
   IndexSectionTops();
   if (!AnimatedImages.empty()) EnableTimer(true);
   HideControls();
@@ -201,7 +213,8 @@ void TSectionList::IndexSectionTops() {
 int32_t TSectionList::Paint(platform::Canvas& canvas, const platform::Rect& clip, int clipWidth, int x, int32_t y) {
   PageLimit = YOffset + clip.Bottom;
   EnableTimer(false);
-  // FIXME: clear the DrawnInPaint flag of every animated image.
+  // The paint marks the animations it draws; only those advance.
+  for (HTMLGif::TGIFImage* gif : AnimatedImages) gif->DrawnInPaint = false;
   // The shared palette is only realised on 256-colour screens; this engine
   // draws in true colour, so there is nothing to select here.
   Indents->Init(x, x + Indents->LayoutWidth);
@@ -251,8 +264,15 @@ void TSectionList::HideControls() {
 
 void TSectionList::AnimationTick() {
   if (ForPrinter) return;
-  // FIXME: every animated image drawn by the last paint advances here when
-  // its frame delay has passed (the GIF animation).
+  // A tick when no frame is due costs one clock read and a comparison per
+  // image drawn by the last paint.
+  const uint32_t now = HTMLGif::TGIFImage::ClockMs();
+  for (HTMLGif::TGIFImage* gif : AnimatedImages) {
+    if (!gif->DrawnInPaint || !gif->Tick(now)) continue;
+    if (InvalidateRect)
+      InvalidateRect({gif->LastDrawX, gif->LastDrawY, gif->LastDrawX + gif->LastDrawWidth,
+                      gif->LastDrawY + gif->LastDrawHeight});
+  }
 }
 
 }  // namespace Htmlsubs

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "HTMLUn2/ImageMaps.h"
 #include "HTMLUn2/SelText.h"
 #include "Htmlsubs/Sections.h"
 
@@ -97,6 +98,13 @@ class TSectionList : public TCell {
   std::unique_ptr<QTimer> AnimationTimer;                       // null in duplicates
   std::unique_ptr<std::vector<TFormControlObj*>> FormControls;  // not owning; null in duplicates
   std::vector<TPendingImage> PendingImages;
+  // The cache entry the background image was fetched into; its use is
+  // released when the document is cleared (image work).
+  std::string BackgroundCacheName;
+  // Repaints a rectangle of the panel (window coordinates): the viewer fills
+  // it; an animated image that moved to its next frame asks for its
+  // rectangle (image work).
+  std::function<void(const platform::Rect& rect)> InvalidateRect;
   std::function<void(TFormControlObj* sender)> ControlEnterHandler;
 
   // Hooks the viewer fills: expanding an image source against the document

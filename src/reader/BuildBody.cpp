@@ -434,7 +434,12 @@ void TBuilder::BuildMap(bool readNext) {
     Lx.NextSymbol();
   }
   // A map without /MAP is discarded.
-  if (Lx.CurSymbol == syMapEnd && ReaderHooks().AddImageMap) ReaderHooks().AddImageMap(Document, std::move(map));
+  if (Lx.CurSymbol == syMapEnd) {
+    if (ReaderHooks().AddImageMap)
+      ReaderHooks().AddImageMap(Document, std::move(map));
+    else
+      Document.ImageMaps.Add(std::move(map));  // the document keeps it (image work)
+  }
   if (readNext) Lx.NextSymbol();
 }
 

@@ -34,9 +34,9 @@ struct Doc {
     img->Align = align;
     img->SideGap = static_cast<int16_t>(sideGap);
     // A picture of its own size, so that nothing is fetched.
-    img->Picture = QImage(w > 0 && w < 4000 ? w : 1, h > 0 && h < 4000 ? h : 1, QImage::Format_RGB32);
-    img->Picture.fill(Qt::darkCyan);
-    img->Fetched = true;
+    QImage picture(w > 0 && w < 4000 ? w : 1, h > 0 && h < 4000 ? h : 1, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    img->SetPicture(picture);
     return *s.InsertImage(std::move(img), nullptr);
   }
   int32_t Layout(int width, int32_t y = 0) {

@@ -94,7 +94,7 @@ TEST(ImageObj, SizesFromTheAttributesAndThePicture) {
       attrs.Add(std::make_unique<TAttribute>(syWidth, c.width, std::to_string(c.width) + (c.percent ? "%" : "")));
     OneImage o(attrs);
     o.d.Layout(300);
-    EXPECT_FALSE(o.img->Placeholder);
+    EXPECT_FALSE(o.img->IsPlaceholder());
     EXPECT_EQ(o.img->PicWidth, c.picW) << c.height << "x" << c.width;
     EXPECT_EQ(o.img->PicHeight, c.picH) << c.height << "x" << c.width;
     if (c.percent) {
@@ -107,7 +107,7 @@ TEST(ImageObj, SizesFromTheAttributesAndThePicture) {
 TEST(ImageObj, MissingPictureShowsTheErrorPictureInABoxForItsAltText) {
   OneImage o(Attrs({{sySrc, 0, "/no/such/picture.png"}, {syAlt, 0, "Hi"}}));
   o.d.Layout(300);
-  EXPECT_TRUE(o.img->Placeholder);
+  EXPECT_TRUE(o.img->IsPlaceholder());
   const int tw = platform::FontMetrics::For("Arial", 8, 0).TextWidth("Hi", 2) + 2;
   EXPECT_EQ(o.img->PicWidth, tw + 24);
   EXPECT_EQ(o.img->PicHeight, 24);
@@ -133,8 +133,8 @@ TEST(ImageObj, PendingPictureWaitsWithTheDefaultPicture) {
   TImageObj* second = o.s->InsertImage(Attrs({{sySrc, 0, "LATER.png "}}), nullptr);
   o.d.Layout(300);
   EXPECT_EQ(asked, 1);  // the second image finds the source pending
-  EXPECT_TRUE(o.img->Placeholder);
-  EXPECT_TRUE(second->Placeholder);
+  EXPECT_TRUE(o.img->IsPlaceholder());
+  EXPECT_TRUE(second->IsPlaceholder());
   ASSERT_EQ(o.d.list.PendingImages.size(), 2u);
   EXPECT_EQ(o.d.list.PendingImages[0].Waiting, o.img);
   EXPECT_EQ(o.d.list.PendingImages[1].Source, "LATER.PNG");
