@@ -98,6 +98,9 @@ TPicture* FetchImage(const std::string& source, uint8_t& transparent, QImage& ma
   pending = false;
   kept.reset();
   if (source.empty()) return nullptr;
+  // The image unit starts on first use and then empties the cache: start it
+  // before anything enters the cache.
+  (void)HTMLUn2::ScreenColorDepth();
   const std::string name = UpperSource(source);
   HTMLUn2::TStringBitmapList& cache = HTMLUn2::ImageCache();
 
