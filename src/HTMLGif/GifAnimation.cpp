@@ -9,7 +9,6 @@
 // with AND, XOR and OR would.
 #include <QElapsedTimer>
 #include <QPainter>
-
 #include <algorithm>
 #include <utility>
 
@@ -46,8 +45,7 @@ const QImage& Composable(TFrame& f) {
       const uint8_t* in = f.FrameBitmap.constScanLine(y);
       const uint8_t* mask = f.FrameMask.isNull() ? nullptr : f.FrameMask.constScanLine(y);
       auto* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-      for (int x = 0; x < f.FrameWidth; ++x)
-        o[x] = mask && (mask[x >> 3] & (0x80 >> (x & 7))) ? 0u : lut[in[x]];
+      for (int x = 0; x < f.FrameWidth; ++x) o[x] = mask && (mask[x >> 3] & (0x80 >> (x & 7))) ? 0u : lut[in[x]];
     }
     f.Composable = std::move(out);
   }

@@ -1,7 +1,6 @@
 #include "Htmlsubs/ImageObj.h"
 
 #include <QIODevice>
-
 #include <algorithm>
 #include <cctype>
 
@@ -186,10 +185,18 @@ TImageObj::TImageObj(int pos) : CharIndex(static_cast<int16_t>(pos)) {}
 TImageObj::TImageObj(int pos, const HTMLUn2::TAttributeList& attributes) : TImageObj(pos) {
   for (const auto& a : attributes) {
     switch (a->Which) {
-      case HTMLUn2::sySrc: SrcName = HTMLUn2::ShortString(a->Text); break;
-      case HTMLUn2::syAlt: AltText = HTMLUn2::ShortString(a->Text); break;
-      case HTMLUn2::syAlign: Align = ImageAlignOf(a->Text); break;
-      case HTMLUn2::syIsMap: ServerMap = true; break;
+      case HTMLUn2::sySrc:
+        SrcName = HTMLUn2::ShortString(a->Text);
+        break;
+      case HTMLUn2::syAlt:
+        AltText = HTMLUn2::ShortString(a->Text);
+        break;
+      case HTMLUn2::syAlign:
+        Align = ImageAlignOf(a->Text);
+        break;
+      case HTMLUn2::syIsMap:
+        ServerMap = true;
+        break;
       case HTMLUn2::syUseMap: {
         ClientMap = true;
         std::string n = Upper(Trimmed(a->Text));
@@ -197,10 +204,16 @@ TImageObj::TImageObj(int pos, const HTMLUn2::TAttributeList& attributes) : TImag
         ClientMapName = n;
         break;
       }
-      case HTMLUn2::syBorder: BorderOff = a->Value == 0; break;
-      case HTMLUn2::syTransp: TranspKind = HTMLUn2::trLowerLeft; break;
+      case HTMLUn2::syBorder:
+        BorderOff = a->Value == 0;
+        break;
+      case HTMLUn2::syTransp:
+        TranspKind = HTMLUn2::trLowerLeft;
+        break;
       // A negative size counts as none: a box cannot be less than empty.
-      case HTMLUn2::syHeight: AttrHeight = BoxSize(a->Value); break;
+      case HTMLUn2::syHeight:
+        AttrHeight = BoxSize(a->Value);
+        break;
       case HTMLUn2::syWidth:
         if (!a->Text.empty() && a->Text.back() == '%') {
           if (a->Value >= 1 && a->Value <= 100) {
@@ -217,7 +230,8 @@ TImageObj::TImageObj(int pos, const HTMLUn2::TAttributeList& attributes) : TImag
         SideGap = static_cast<int16_t>(std::min<int64_t>(v, kMaxSideGap));
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 }
@@ -412,7 +426,8 @@ void TImageObj::DrawPicture(platform::Canvas& canvas, int x, int32_t top, int32_
   if (HTMLGif::TGIFImage* gif = Gif()) {
     if (!printing) {
       HTMLGif::TGIFImage::TBackground bg;
-      bg.Color = static_cast<uint32_t>(platform::ColorToRGB(OwnerList ? OwnerList->BackgroundColor : platform::clWhite));
+      bg.Color =
+          static_cast<uint32_t>(platform::ColorToRGB(OwnerList ? OwnerList->BackgroundColor : platform::clWhite));
       if (OwnerCell && OwnerCell != static_cast<TCell*>(OwnerList) && OwnerCell->HasBackground) {
         bg.Color = static_cast<uint32_t>(platform::ColorToRGB(OwnerCell->BackgroundColor));
       } else if (OwnerList) {
@@ -461,9 +476,15 @@ void TImageObj::Paint(platform::Canvas& canvas, int x, int32_t bandTop, int32_t 
 
   int32_t top;
   switch (Align) {
-    case iaMiddle: top = baselineY + fontRun.Descent - fontRun.TextHeight / 2 - BoxHeight / 2; break;
-    case iaBottom: top = baselineY - BoxHeight; break;
-    default: top = bandTop; break;
+    case iaMiddle:
+      top = baselineY + fontRun.Descent - fontRun.TextHeight / 2 - BoxHeight / 2;
+      break;
+    case iaBottom:
+      top = baselineY - BoxHeight;
+      break;
+    default:
+      top = bandTop;
+      break;
   }
   // Hit tests use where the picture's box lies, drawn or not.
   PaintX = static_cast<int16_t>(x + b);
@@ -496,8 +517,7 @@ void TImageObj::Paint(platform::Canvas& canvas, int x, int32_t bandTop, int32_t 
     canvas.pen.Width = 1;
     canvas.SetFontColor(fontColor);
     if (placeholder)
-      HTMLUn2::DrawWrappedText(canvas, x + 24 + b, wy1 + 4 + b, x + b + PicWidth - 2, wy1 + b + PicHeight - 2,
-                               AltText);
+      HTMLUn2::DrawWrappedText(canvas, x + 24 + b, wy1 + 4 + b, x + b + PicWidth - 2, wy1 + b + PicHeight - 2, AltText);
     canvas.brush.Style = platform::BrushStyle::Clear;
     canvas.Rectangle({x, wy1, x + BoxWidth, wy2});
   }
@@ -555,8 +575,8 @@ bool TImageObjList::ImageAt(int x, int32_t y, TImageObj*& obj, int& ix, int& iy)
   return false;
 }
 
-bool TImageObjList::LinkImageAt(int x, int32_t y, TImageObj*& obj, int& ix, int& iy, bool& serverMap,
-                                int& charIndex, TFormControlObj*& control, const HTMLUn2::TMapItem*& map) const {
+bool TImageObjList::LinkImageAt(int x, int32_t y, TImageObj*& obj, int& ix, int& iy, bool& serverMap, int& charIndex,
+                                TFormControlObj*& control, const HTMLUn2::TMapItem*& map) const {
   map = nullptr;
   if (!ImageAt(x, y, obj, ix, iy)) return false;
   serverMap = obj->ServerMap;

@@ -10,14 +10,13 @@
 // while it lives. An animated GIF taken from the cache is copied, so that
 // every object animates on its own; the copy is the object's.
 #include <QImage>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "HTMLUn2/IndentManager.h"
-#include "HTMLUn2/Pictures.h"
 #include "HTMLUn2/Lists.h"
+#include "HTMLUn2/Pictures.h"
 #include "platform/Canvas.h"
 
 namespace HTMLGif {
@@ -50,9 +49,9 @@ class TImageObj {
 
   int16_t CharIndex = 0;
   int16_t BoxHeight = 0;
-  int16_t BoxWidth = 0;     // both include 2 pixels for a link border
+  int16_t BoxWidth = 0;  // both include 2 pixels for a link border
   int16_t AttrHeight = 0;
-  int16_t AttrWidth = 0;    // a percentage when WidthIsPercent
+  int16_t AttrWidth = 0;  // a percentage when WidthIsPercent
   bool WidthIsPercent = false;
   int16_t PicHeight = 0;
   int16_t PicWidth = 0;
@@ -65,12 +64,12 @@ class TImageObj {
   // shared DefaultImage / ErrorImage; null until fetched (or without SRC).
   HTMLUn2::TPicture* Picture = nullptr;  // not owned unless it is OwnPicture
   std::unique_ptr<HTMLUn2::TPicture> OwnPicture;
-  QImage PictureMask;       // white = transparent; null when none
+  QImage PictureMask;                 // white = transparent; null when none
   TSectionList* OwnerList = nullptr;  // not owned
   uint8_t TranspKind = HTMLUn2::trNone;
-  bool CacheUser = false;   // this object counts as a user of the cache entry of CacheName
+  bool CacheUser = false;  // this object counts as a user of the cache entry of CacheName
   std::string CacheName;
-  QImage CopyBitmap;        // made by GetBitmap
+  QImage CopyBitmap;  // made by GetBitmap
   bool ServerMap = false;
   bool ClientMap = false;
   bool HasBorder = false;

@@ -6,7 +6,6 @@
 
 #include <QImage>
 #include <QPainter>
-
 #include <string>
 #include <vector>
 
@@ -213,8 +212,8 @@ TEST(Animation, FrameDelaysAtTheTimersSteps) {
     uint32_t interval;
   } cases[] = {{0, 100, 50}, {10, 100, 100}, {10, 200, 50}, {10, 50, 200}, {5, 200, 50}};
   for (const Case& c : cases) {
-    auto s = Load(FourByFour({Solid(0, 0, 4, 4, 1, 0, c.delay), Solid(0, 0, 4, 4, 2, 0, c.delay),
-                              Solid(0, 0, 4, 4, 3, 0, c.delay)}));
+    auto s = Load(FourByFour(
+        {Solid(0, 0, 4, 4, 1, 0, c.delay), Solid(0, 0, 4, 4, 2, 0, c.delay), Solid(0, 0, 4, 4, 3, 0, c.delay)}));
     s->SpeedPercent = static_cast<int16_t>(c.speed);
     const std::vector<int> t = Timeline(*s, 3000);
     // Count changes of frame after the first (skipped) step.
@@ -227,7 +226,7 @@ TEST(Animation, FrameDelaysAtTheTimersSteps) {
 
 TEST(Animation, LoopCountsStopOnTheLastFrame) {
   struct Case {
-    int loop;  // -1: no loop extension
+    int loop;    // -1: no loop extension
     int passes;  // -1: for ever
   } cases[] = {{-1, 1}, {3, 3}, {1, 1}, {0, -1}};
   for (const Case& c : cases) {
