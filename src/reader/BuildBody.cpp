@@ -14,12 +14,14 @@
 namespace HtmlReader {
 
 using namespace HTMLUn2;
-using Htmlsubs::kFontSizes;
 using Htmlsubs::kFixedFontSizes;
+using Htmlsubs::kFontSizes;
 using Htmlsubs::PaletteRelative;
 
 // ------------------------------------------------------------ the main loop
 
+// The dispatch keeps one line per element.
+// clang-format off
 void TBuilder::BuildBody(int level, const TSymbolSet& terminators) {
   do {
     switch (Lx.CurSymbol) {
@@ -47,18 +49,9 @@ void TBuilder::BuildBody(int level, const TSymbolSet& terminators) {
   } while (Lx.CurSymbol != syEof && Lx.CurSymbol != syBodyEnd);
   Lx.NextSymbol();
 }
+// clang-format on
 
-bool TBuilder::IsCommonSymbol(THtmlSymbol sy) {
-  static const TSymbolSet kCommon = {
-      syP, syPEnd, syB, syBEnd, syI, syIEnd, syBr, syHeading, syHeadingEnd, syEm, syEmEnd, syStrong,
-      syStrongEnd, syU, syUEnd, syCite, syCiteEnd, syVar, syVarEnd, syTt, syCode, syKbd, sySamp, syTtEnd,
-      syCodeEnd, syKbdEnd, sySampEnd, syAddress, syAddressEnd, syPre, syImg, syA, syAEnd, syText, syTable,
-      syInput, syForm, syFormEnd, syTextArea, syTextAreaEnd, sySelect, syFont, syFontEnd, syBaseFont, sySub,
-      sySubEnd, sySup, sySupEnd, syBig, syBigEnd, sySmall, sySmallEnd, syMap, syPage, syScript, syS, sySEnd,
-      syStrike, syStrikeEnd};
-  return kCommon.Has(sy);
-}
-
+// clang-format off
 bool TBuilder::BuildCommon(int level) {
   switch (Lx.CurSymbol) {
     case syText: BuildText(level); break;
@@ -102,6 +95,7 @@ bool TBuilder::BuildCommon(int level) {
   Lx.NextSymbol();
   return true;
 }
+// clang-format on
 
 // ------------------------------------------------------------ document-wide tags
 
@@ -128,7 +122,9 @@ void TBuilder::BuildBodyTag(int level) {
       TAttribute& a = *Lx.TagAttributes[i];
       int32_t colour = 0;
       switch (a.Which) {
-        case syBackground: doc.SetBackgroundImage(a.Text); break;
+        case syBackground:
+          doc.SetBackgroundImage(a.Text);
+          break;
         case syBgColor:
           if (ParseHtmlColor(a, colour)) doc.SetBackgroundColor(PaletteRelative(colour));
           break;
@@ -141,7 +137,8 @@ void TBuilder::BuildBodyTag(int level) {
         case syLink:
           if (ParseHtmlColor(a, colour)) doc.LinkColor = PaletteRelative(colour);
           break;
-        default: break;  // MARGINWIDTH, MARGINHEIGHT and the rest
+        default:
+          break;  // MARGINWIDTH, MARGINHEIGHT and the rest
       }
     }
     CurSection = std::make_unique<Htmlsubs::TSection>(level, *FontStack.front(), nullptr, CurAlign);
@@ -328,8 +325,9 @@ bool TBuilder::ApplyFontTag(bool inPre) {
   // 4. Apply what was given.
   Htmlsubs::TMyFont& top = TopFont();
   if (hasColour) top.SetColor(PaletteRelative(colour));
-  if (hasSize) top.SetSizeFactor(Document, inPre ? kFixedFontSizes[static_cast<std::size_t>(size)]
-                                                 : kFontSizes[static_cast<std::size_t>(size)]);
+  if (hasSize)
+    top.SetSizeFactor(
+        Document, inPre ? kFixedFontSizes[static_cast<std::size_t>(size)] : kFontSizes[static_cast<std::size_t>(size)]);
   if (hasFace) top.SetName(face);
   return true;
 }
@@ -433,12 +431,12 @@ void TBuilder::BuildMap(bool readNext) {
     if (Lx.CurSymbol == syArea) map->AddAreaTag(Lx.TagAttributes);
     Lx.NextSymbol();
   }
-  // A map without /MAP is discarded.
+  // A map without /MAP is discarded; a complete one joins the document.
   if (Lx.CurSymbol == syMapEnd) {
     if (ReaderHooks().AddImageMap)
       ReaderHooks().AddImageMap(Document, std::move(map));
     else
-      Document.ImageMaps.Add(std::move(map));  // the document keeps it (image work)
+      Document.ImageMaps.Add(std::move(map));
   }
   if (readNext) Lx.NextSymbol();
 }

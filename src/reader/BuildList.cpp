@@ -50,13 +50,18 @@ void TBuilder::BuildList(int level, THtmlSymbol listSymbol, const TSymbolSet& te
         Lx.NextSymbol();
         if (Lx.CurSymbol == syP) Lx.NextSymbol();  // a P right after LI makes no paragraph
         break;
-      case syDd: case syDt:
+      case syDd:
+      case syDt:
         FlushSection();
         lineLevel = Lx.CurSymbol == syDd ? level : level - 1;
         CurSection = NewDListItem(lineLevel, TopFont(), CurLink());
         Lx.NextSymbol();
         break;
-      case syOl: case syUl: case syDir: case syMenu: case syDl:
+      case syOl:
+      case syUl:
+      case syDir:
+      case syMenu:
+      case syDl:
         BuildList(level + 1, Lx.CurSymbol, terminators);
         Lx.NextSymbol();
         break;
@@ -65,11 +70,12 @@ void TBuilder::BuildList(int level, THtmlSymbol listSymbol, const TSymbolSet& te
         BuildList(level + 1, syBlockQuote, terminators);
         Lx.NextSymbol();
         break;
-      case syCenter: case syDiv:
+      case syCenter:
+      case syDiv:
         // The main loop takes over with the CENTER or DIV in hand and reads
         // the rest of the list too, up to a list end.
-        BuildBody(lineLevel, terminators.Plus({syOlEnd, syUlEnd, syDirEnd, syMenuEnd, syDlEnd, syBlockQuoteEnd,
-                                               syEof}));
+        BuildBody(lineLevel,
+                  terminators.Plus({syOlEnd, syUlEnd, syDirEnd, syMenuEnd, syDlEnd, syBlockQuoteEnd, syEof}));
         break;
       case syHr:
         FlushSection();

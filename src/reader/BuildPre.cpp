@@ -17,7 +17,8 @@ void TBuilder::StartPreSection(int level) { CurSection = NewPreFormated(level, T
 void TBuilder::PreAppendLine(std::string& line) {
   // Sections take texts of at most a short string's length at a time.
   if (CurSection)
-    for (std::size_t at = 0; at < line.size(); at += kMaxShortString) CurSection->AppendText(line.substr(at, kMaxShortString));
+    for (std::size_t at = 0; at < line.size(); at += kMaxShortString)
+      CurSection->AppendText(line.substr(at, kMaxShortString));
   line.clear();
 }
 
@@ -48,15 +49,35 @@ void TBuilder::BuildPre(int level) {
     } else if (Lx.CurUpper == '<') {
       Lx.NextSymbol();
       switch (Lx.CurSymbol) {
-        case syP: case syBr:
+        case syP:
+        case syBr:
           PreNewLine(level, line);
           // The line end after the tag is not doubled.
           if (Lx.CurChar == kEolChar) Lx.NextChar();
           break;
-        case syPreEnd: case syTdEnd: case syThEnd: done = true; break;
-        case syB: case syBEnd: case syI: case syIEnd: case syEm: case syEmEnd: case syStrong: case syStrongEnd:
-        case syU: case syUEnd: case syCite: case syCiteEnd: case syVar: case syVarEnd: case syS: case sySEnd:
-        case syStrike: case syStrikeEnd: {
+        case syPreEnd:
+        case syTdEnd:
+        case syThEnd:
+          done = true;
+          break;
+        case syB:
+        case syBEnd:
+        case syI:
+        case syIEnd:
+        case syEm:
+        case syEmEnd:
+        case syStrong:
+        case syStrongEnd:
+        case syU:
+        case syUEnd:
+        case syCite:
+        case syCiteEnd:
+        case syVar:
+        case syVarEnd:
+        case syS:
+        case sySEnd:
+        case syStrike:
+        case syStrikeEnd: {
           PreAppendLine(line);
           const THtmlSymbol sy = Lx.CurSymbol;
           const bool on = sy == syB || sy == syI || sy == syEm || sy == syStrong || sy == syU || sy == syCite ||
@@ -72,7 +93,8 @@ void TBuilder::BuildPre(int level) {
           BuildStyle(bit, on);
           break;
         }
-        case syFont: case syBaseFont:
+        case syFont:
+        case syBaseFont:
           PreAppendLine(line);
           if (ApplyFontTag(true)) ChangeFontIfSection();
           break;
@@ -81,7 +103,9 @@ void TBuilder::BuildPre(int level) {
           PreAppendLine(line);
           ChangeFontIfSection();
           break;
-        case syA: BuildLinkAttributes(level, &line); break;
+        case syA:
+          BuildLinkAttributes(level, &line);
+          break;
         case syAEnd:
           PreAppendLine(line);
           EndLink();
@@ -96,18 +120,28 @@ void TBuilder::BuildPre(int level) {
           CurCell->Add(NewPage());
           StartPreSection(level);
           break;
-        case syInput: case sySelect: case syTextArea:
+        case syInput:
+        case sySelect:
+        case syTextArea:
           PreAppendLine(line);
           InsertControlAndContent(Lx.CurSymbol);
           break;
-        case syForm: case syFormEnd: BuildForm(); break;
-        case syMap: BuildMap(false); break;
-        case syScript: BuildScript(); break;
+        case syForm:
+        case syFormEnd:
+          BuildForm();
+          break;
+        case syMap:
+          BuildMap(false);
+          break;
+        case syScript:
+          BuildScript();
+          break;
         case syText:
           // A "<" that opens no tag is text ("a < b").
           line += Lx.TokenText;
           break;
-        default: break;  // every other tag, SUB and SUP included, is ignored
+        default:
+          break;  // every other tag, SUB and SUP included, is ignored
       }
     } else if (Lx.CurChar == kEolChar) {
       PreNewLine(level, line);

@@ -115,7 +115,6 @@ class TBuilder {
   void BuildBody(int level, const TSymbolSet& terminators);
   // The common elements; false when the symbol is not one of them.
   bool BuildCommon(int level);
-  static bool IsCommonSymbol(THtmlSymbol sy);
 
   void BuildTitle();
   void BuildBodyTag(int level);

@@ -71,7 +71,8 @@ void TBuilder::BuildTable(int level) {
   // 3.
   while (Lx.CurSymbol != syTableEnd && Lx.CurSymbol != syEof) {
     switch (Lx.CurSymbol) {
-      case syTd: case syTh: {
+      case syTd:
+      case syTh: {
         closeCellState();
         if (!table.HasRow())
           startRow(nullptr);
@@ -124,7 +125,8 @@ void TBuilder::BuildTable(int level) {
         startRow(&Lx.TagAttributes);
         Lx.NextSymbol();
         break;
-      case syTdEnd: case syThEnd:
+      case syTdEnd:
+      case syThEnd:
         endOpenCell();
         Lx.NextSymbol();
         break;

@@ -243,8 +243,8 @@ namespace {
 enum class TReadKind { Html, PlainText };
 
 template <typename StartSource>
-void RunRead(TSectionList& document, TAnchorList& anchors, const TIncludeType& onInclude,
-             const TSoundType& onSound, TReadKind kind, bool swallowParseError, StartSource start) {
+void RunRead(TSectionList& document, TAnchorList& anchors, const TIncludeType& onInclude, const TSoundType& onSound,
+             TReadKind kind, bool swallowParseError, StartSource start) {
   TLexer lexer;
   lexer.EventSender = document.Viewer;
   lexer.IncludeHandler = onInclude;
@@ -273,21 +273,18 @@ void ReadTextFile(const std::string& fileName, TSectionList& document, TAnchorLi
   RunRead(document, anchors, {}, {}, TReadKind::PlainText, true, [&](TLexer& lx) { lx.StartFile(fileName); });
 }
 
-void ReadHtmlStream(std::istream& stream, TSectionList& document, TAnchorList& anchors,
-                    const TIncludeType& onInclude) {
+void ReadHtmlStream(std::istream& stream, TSectionList& document, TAnchorList& anchors, const TIncludeType& onInclude) {
   RunRead(document, anchors, onInclude, {}, TReadKind::Html, false, [&](TLexer& lx) { lx.StartStream(stream); });
 }
 
 void ReadHtmlBuffer(const char* buffer, int32_t size, TSectionList& document, TAnchorList& anchors,
                     const TIncludeType& onInclude) {
-  RunRead(document, anchors, onInclude, {}, TReadKind::Html, false,
-          [&](TLexer& lx) { lx.StartBuffer(buffer, size); });
+  RunRead(document, anchors, onInclude, {}, TReadKind::Html, false, [&](TLexer& lx) { lx.StartBuffer(buffer, size); });
 }
 
 void ReadHtmlStrings(const TStringList& strings, TSectionList& document, TAnchorList& anchors,
                      const TIncludeType& onInclude) {
-  RunRead(document, anchors, onInclude, {}, TReadKind::Html, false,
-          [&](TLexer& lx) { lx.StartStrings(strings); });
+  RunRead(document, anchors, onInclude, {}, TReadKind::Html, false, [&](TLexer& lx) { lx.StartStrings(strings); });
 }
 
 void ReadTextStrings(const TStringList& strings, TSectionList& document, TAnchorList& anchors) {

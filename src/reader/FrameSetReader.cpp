@@ -12,8 +12,8 @@ using namespace HTMLUn2;
 namespace {
 
 // The symbols that end the search for a frame set.
-const TSymbolSet kBodySymbols = {syBody, syP, syHeading, syHr, syOl, syUl, syDir, syMenu,
-                                 syDl, syAddress, syBlockQuote, syPre, syImg, syTable, syForm};
+const TSymbolSet kBodySymbols = {syBody, syP,       syHeading,    syHr,  syOl,  syUl,    syDir, syMenu,
+                                 syDl,   syAddress, syBlockQuote, syPre, syImg, syTable, syForm};
 
 // Sets up the source and reads the first symbol.
 void Start(TLexer& lx, const TFrameSetSource& source) {
@@ -22,15 +22,21 @@ void Start(TLexer& lx, const TFrameSetSource& source) {
   lx.KeepSpaces = false;
   lx.AtParagraphStart = false;
   switch (source.Kind) {
-    case skFile: lx.StartFile(source.FileName); break;
-    case skStrings: lx.StartStrings(source.Strings ? *source.Strings : kNoLines); break;
+    case skFile:
+      lx.StartFile(source.FileName);
+      break;
+    case skStrings:
+      lx.StartStrings(source.Strings ? *source.Strings : kNoLines);
+      break;
     case skStream:
       if (source.Stream)
         lx.StartStream(*source.Stream);
       else
         lx.StartBuffer(nullptr, 0);
       break;
-    default: lx.StartBuffer(source.Buffer, source.Buffer ? std::max<int32_t>(source.BufferLength, 0) : 0); break;
+    default:
+      lx.StartBuffer(source.Buffer, source.Buffer ? std::max<int32_t>(source.BufferLength, 0) : 0);
+      break;
   }
   lx.NextSymbol();
 }
@@ -75,14 +81,21 @@ void ReadElement(TLexer& lx, TFrameSetTarget& set, const std::string& fileName, 
   lx.NextSymbol();
   while (lx.CurSymbol != syFrameSetEnd && lx.CurSymbol != syEof) {
     switch (lx.CurSymbol) {
-      case syFrame: set.AppendFrame(lx.TagAttributes, fileName); break;
+      case syFrame:
+        set.AppendFrame(lx.TagAttributes, fileName);
+        break;
       case syFrameSet:
         // Beyond the nesting cap a FRAMESET is ignored like an unknown tag.
         if (depth + 1 < platform::kMaxNestingDepth) ReadElement(lx, set.AddSubFrameSet(), fileName, depth + 1);
         break;
-      case syNoFrames: SkipNoFrames(lx); break;
-      case syScript: ReadSetScript(lx, set); break;
-      default: break;
+      case syNoFrames:
+        SkipNoFrames(lx);
+        break;
+      case syScript:
+        ReadSetScript(lx, set);
+        break;
+      default:
+        break;
     }
     lx.NextSymbol();
   }
@@ -120,9 +133,15 @@ bool ReadFrameSet(TFrameSetTarget& set, const TFrameSetSource& source) {
     Start(lx, source);
     while (lx.CurSymbol != syEof && !kBodySymbols.Has(lx.CurSymbol)) {
       switch (lx.CurSymbol) {
-        case syTitle: ReadTitle(lx); break;
-        case syBase: ReadBase(lx); break;
-        case syBgSound: ReadBgSound(lx, host.OnSoundRequest); break;
+        case syTitle:
+          ReadTitle(lx);
+          break;
+        case syBase:
+          ReadBase(lx);
+          break;
+        case syBgSound:
+          ReadBgSound(lx, host.OnSoundRequest);
+          break;
         case syScript:
           ReadSetScript(lx, set);
           lx.NextSymbol();
@@ -137,7 +156,9 @@ bool ReadFrameSet(TFrameSetTarget& set, const TFrameSetSource& source) {
           result = true;
           ReadElement(lx, set, source.FileName, 0);
           break;
-        default: lx.NextSymbol(); break;
+        default:
+          lx.NextSymbol();
+          break;
       }
     }
   });

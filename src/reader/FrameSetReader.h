@@ -20,7 +20,7 @@ namespace HtmlReader {
 // What the reader needs of the framed-document viewer that owns a set (for a
 // nested set: the viewer that owns its master set).
 struct TFrameSetHost {
-  QObject* Viewer = nullptr;           // the Sender of the include and sound events
+  QObject* Viewer = nullptr;  // the Sender of the include and sound events
   TIncludeType OnInclude;
   TSoundType OnSoundRequest;
   Htmlsubs::TSectionList::TScriptEvent OnScript;

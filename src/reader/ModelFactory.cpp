@@ -47,8 +47,8 @@ std::unique_ptr<TSection> NewDListItem(int level, const TMyFont& font, const HTM
 struct TTableMaker::Impl {
   TSectionList& Document;
   std::unique_ptr<Htmlsubs::ThtmlTable> Table;
-  std::unique_ptr<Htmlsubs::TCellList> Row;   // null: no open row
-  std::unique_ptr<Htmlsubs::TCellObj> Cell;   // null: no open cell
+  std::unique_ptr<Htmlsubs::TCellList> Row;  // null: no open row
+  std::unique_ptr<Htmlsubs::TCellObj> Cell;  // null: no open cell
 };
 
 TTableMaker::TTableMaker(TSectionList& document, const HTMLUn2::TAttributeList& attributes, int alignment,

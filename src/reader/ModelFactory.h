@@ -22,8 +22,8 @@ std::unique_ptr<Htmlsubs::TSection> NewPreFormated(int level, const Htmlsubs::TM
                                                    const HTMLUn2::TUrlTarget* link);
 std::unique_ptr<Htmlsubs::TSection> NewUListItem(int level, const Htmlsubs::TMyFont& font,
                                                  const HTMLUn2::TUrlTarget* link, bool plain);
-std::unique_ptr<Htmlsubs::TSection> NewOListItem(int level, int number, char numberType,
-                                                 const Htmlsubs::TMyFont& font, const HTMLUn2::TUrlTarget* link);
+std::unique_ptr<Htmlsubs::TSection> NewOListItem(int level, int number, char numberType, const Htmlsubs::TMyFont& font,
+                                                 const HTMLUn2::TUrlTarget* link);
 std::unique_ptr<Htmlsubs::TSection> NewDListItem(int level, const Htmlsubs::TMyFont& font,
                                                  const HTMLUn2::TUrlTarget* link);
 

@@ -35,8 +35,8 @@ struct TReaderHooks {
   // One line of a TEXTAREA's initial text (at most 255 characters).
   std::function<void(Htmlsubs::TFormControlObj& control, const std::string& line)> AddTextAreaLine;
   // A complete MAP (one that had its /MAP), with its upper-cased NAME and
-  // its areas; the receiver keeps it for the document's image maps. A map
-  // cut off by the end of input is freed instead.
+  // its areas. Empty: the map joins the document's ImageMaps. A map cut off
+  // by the end of input is freed instead.
   std::function<void(Htmlsubs::TSectionList& document, std::unique_ptr<HTMLUn2::TMapItem> map)> AddImageMap;
 };
 

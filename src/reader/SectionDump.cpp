@@ -26,10 +26,14 @@ std::string Indent(int depth) { return std::string(static_cast<std::size_t>(dept
 
 const char* AlignName(int a) {
   switch (a) {
-    case Htmlsubs::alLeft: return "left";
-    case Htmlsubs::alCenter: return "center";
-    case Htmlsubs::alRight: return "right";
-    default: return "?";
+    case Htmlsubs::alLeft:
+      return "left";
+    case Htmlsubs::alCenter:
+      return "center";
+    case Htmlsubs::alRight:
+      return "right";
+    default:
+      return "?";
   }
 }
 
@@ -142,7 +146,8 @@ std::string DumpSections(const TSectionList& document, const TAnchorList& anchor
   walk.Cell(document, 0);
   for (const TAnchor& a : anchors) {
     auto it = walk.Numbers.find(a.Section);
-    walk.Out += "anchor " + DumpQuoted(a.Name) + " " + (it == walk.Numbers.end() ? "?" : std::to_string(it->second)) + "\n";
+    walk.Out +=
+        "anchor " + DumpQuoted(a.Name) + " " + (it == walk.Numbers.end() ? "?" : std::to_string(it->second)) + "\n";
   }
   return walk.Out;
 }

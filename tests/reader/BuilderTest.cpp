@@ -121,22 +121,19 @@ const TCase kSectionCases[] = {
     {"AddressIsItalicSection", "a<address>b</address>c",
      "0 TSection level=0 align=left \"a\"\n1 TSection level=0 align=left \"b\"\n"
      "2 TSection level=0 align=left \"c\"\n"},
-    {"TextBeforeBodyIsDropped", "junk<body bgcolor=red>a",
-     "0 TSection level=0 align=left \"a\"\n"},
+    {"TextBeforeBodyIsDropped", "junk<body bgcolor=red>a", "0 TSection level=0 align=left \"a\"\n"},
     {"BodyAfterContentChangesNothing", "a<p>b<body>c",
      "0 TSection level=0 align=left \"a\"\n1 TParagraphSpace\n2 TSection level=0 align=left \"bc\"\n"},
     {"GreaterThanInTextIsDropped", "a>b &gt; c", "0 TSection level=0 align=left \"ab > c\"\n"},
     {"NoFramesContentIsShownInOrdinaryDocuments",
      "<html><head><frameset><frame src=a></frameset></head><noframes>shown</noframes></html>",
      "0 TSection level=0 align=left \"shown\"\n"},
-    {"MapWithoutEndIsDiscardedWithItsContent", "a<map name=m><area href=x>b",
-     "0 TSection level=0 align=left \"a\"\n"},
+    {"MapWithoutEndIsDiscardedWithItsContent", "a<map name=m><area href=x>b", "0 TSection level=0 align=left \"a\"\n"},
     {"ScriptWithoutHandlerIsDropped", "a<script>x < y; </b></script>b", "0 TSection level=0 align=left \"ab\"\n"},
     {"ScriptWithoutEndReadsToTheEnd", "a<script>x<p>y", "0 TSection level=0 align=left \"a\"\n"},
     {"SelectContentIsReadPast", "a<select><option>one<option selected value=2>two</select>b",
      "0 TSection level=0 align=left \"ab\"\n"},
-    {"TextAreaContentIsReadPast", "a<textarea>x <b>y</b>\nz</textarea >b",
-     "0 TSection level=0 align=left \"ab\"\n"},
+    {"TextAreaContentIsReadPast", "a<textarea>x <b>y</b>\nz</textarea >b", "0 TSection level=0 align=left \"ab\"\n"},
     // Lists.
     {"OrderedListStartAndType", "<ol start=5 type=a><li>x<li>y</ol><ol start=0><li>z</ol><ol start=-3><li>w</ol>",
      "0 TSection level=0 align=left \"\"\n1 TOListItem level=1 align=left number=5 type=a \"x\"\n"
@@ -157,7 +154,8 @@ const TCase kSectionCases[] = {
     {"WrongEndTagClosesList", "<ul><li>a</ol>b",
      "0 TSection level=0 align=left \"\"\n1 TUListItem level=1 align=left \"a\"\n"
      "2 TSection level=0 align=left \"b\"\n"},
-    {"EmptyListAddsNothing", "a<ol></ol>b", "0 TSection level=0 align=left \"a\"\n1 TSection level=0 align=left \"b\"\n"},
+    {"EmptyListAddsNothing", "a<ol></ol>b",
+     "0 TSection level=0 align=left \"a\"\n1 TSection level=0 align=left \"b\"\n"},
     {"ParagraphAfterItemMakesNoSpace", "<ul><li><p>a<p>b</ul>",
      "0 TSection level=0 align=left \"\"\n1 TUListItem level=1 align=left \"a\"\n2 TParagraphSpace\n"
      "3 TSection level=1 align=left \"b\"\n"},
@@ -244,12 +242,12 @@ const TCase kRunCases[] = {
     {"BaseFontBeforeContent", "<basefont size=6>a", "\"a\"-24\n"},
     {"FixedPitchTags", "<code>a</code><kbd>b</kbd><samp>c</samp>", "\"a\"-10F \"b\"-10F \"c\"-10F\n"},
     {"SubAndSup", "a<sub>b</sub>c<sup>d</sup>", "\"a\"-12 \"b\"-9sub \"c\"-12 \"d\"-9sup\n"},
-    {"Headings", "<h1>a</h1><h6>b</h6><h>c</h>",
-     "\"a\"B24\n\"b\"B8\n\"c\"-12\n"},
+    {"Headings", "<h1>a</h1><h6>b</h6><h>c</h>", "\"a\"B24\n\"b\"B8\n\"c\"-12\n"},
     {"LinkAcrossANewSection", "<a href=x.htm>a<p>b</a>c", "\"a\"U12>x.htm\n\"b\"U12>x.htm \"c\"-12\n"},
     {"SecondHrefEndsTheFirstLink", "<a href=1>a<a href=2>b</a>c", "\"a\"U12>1 \"b\"U12>2 \"c\"-12\n"},
     {"LinkInPre", "<pre>a<a href=x>b</a>c</pre>", "\"a\"-10F \"b\"U10F>x \"c\"-10F\n"},
-    {"StyleInPre", "<pre>a<b>b</b>c<font size=7>d</font>e</pre>", "\"a\"-10F \"b\"B10F \"c\"-10F \"d\"-30F \"e\"-10F\n"},
+    {"StyleInPre", "<pre>a<b>b</b>c<font size=7>d</font>e</pre>",
+     "\"a\"-10F \"b\"B10F \"c\"-10F \"d\"-30F \"e\"-10F\n"},
     {"HeaderCellBoldEndsWithTheCell", "<table><th>a<td>b</table>c", "\"a\"B12\n\"b\"-12\n\"c\"-12\n"},
     {"FontsAndLinksClosedAtCellStart", "<table><td><font size=7><a href=x><i>a<td>b</table>c",
      "\"a\"IU36>x\n\"b\"-12\n\"c\"-12\n"},
@@ -392,11 +390,21 @@ TEST(Builder, CompleteMapsReachTheirHook) {
     for (const auto& r : map->Regions) line += " " + r.Link;
     maps.push_back(line);
   };
-  Build("<map name=nav><area href=a.htm coords=0,0,10,10><p>ignored<area shape=circle coords=5,5,5 href=b.htm>"
-        "</map><map><area href=c coords=1,2,3,4></map><map name=lost><area href=d coords=1,2,3,4>",
-        false);
+  Build(
+      "<map name=nav><area href=a.htm coords=0,0,10,10><p>ignored<area shape=circle coords=5,5,5 href=b.htm>"
+      "</map><map><area href=c coords=1,2,3,4></map><map name=lost><area href=d coords=1,2,3,4>",
+      false);
   ReaderHooks() = saved;
   EXPECT_EQ((std::vector<std::string>{"NAV: a.htm b.htm", ": c"}), maps);
+  // Without a hook the complete maps join the document.
+  TSectionList doc(nullptr, nullptr);
+  Build("<map name=Nav><area href=a.htm coords=0,0,10,10></map><map name=lost><area href=d coords=1,2,3,4>", false,
+        &doc);
+  ASSERT_EQ(1, doc.ImageMaps.Count());
+  ASSERT_NE(nullptr, doc.FindMap("NAV"));
+  auto link = doc.FindMap("NAV")->UrlAt(5, 5);
+  ASSERT_TRUE(link);
+  EXPECT_EQ("a.htm", link->Url);
 }
 
 // Reads a SELECT or TEXTAREA's content for a stand-in control and returns
@@ -406,9 +414,7 @@ std::string ReadFormContent(const std::string& html) {
   std::string got;
   ReaderHooks().AddOption = [&](Htmlsubs::TFormControlObj&, const std::string& text, const std::string& value,
                                 bool selected) { got += "[" + text + "|" + value + (selected ? "|sel]" : "]"); };
-  ReaderHooks().AddTextAreaLine = [&](Htmlsubs::TFormControlObj&, const std::string& line) {
-    got += "[" + line + "]";
-  };
+  ReaderHooks().AddTextAreaLine = [&](Htmlsubs::TFormControlObj&, const std::string& line) { got += "[" + line + "]"; };
   TSectionList doc(nullptr, nullptr);
   TAnchorList anchors;
   TLexer lx;
@@ -429,8 +435,7 @@ TEST(Builder, SelectAndTextAreaContent) {
             ReadFormContent("<select> junk <option> one <option selected value=2>t<b>w</b>o</option>"
                             "between<option>three<option>  </select>x"));
   // Tags other than the end tag stay as literal text; lines are kept as written.
-  EXPECT_EQ("[a <b>b</b>][  c] syTextAreaEnd 'x'",
-            ReadFormContent("<textarea>a <b>b</b>\n  c</textarea >x"));
+  EXPECT_EQ("[a <b>b</b>][  c] syTextAreaEnd 'x'", ReadFormContent("<textarea>a <b>b</b>\n  c</textarea >x"));
   EXPECT_EQ("[a] syEof '\x1a'", ReadFormContent("<textarea>a"));
 }
 
@@ -442,8 +447,7 @@ TEST(Builder, UnclosedCommentFailureRules) {
     // The buffer, string and stream readers pass the error on and keep what was built.
     TSectionList doc(nullptr, nullptr);
     TAnchorList anchors;
-    EXPECT_THROW(ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors),
-                 platform::EParseError);
+    EXPECT_THROW(ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors), platform::EParseError);
     // "a" and the paragraph space; the text run "b" was still being read.
     EXPECT_EQ(2, doc.Count());
     TSectionList doc2(nullptr, nullptr);
@@ -496,7 +500,8 @@ TEST(Builder, PlainTextOneSectionPerLine) {
       "1 TPreFormated level=0 align=left \"a  <b>x</b> &amp;\"\n"
       "2 TPreFormated level=0 align=left \" \"\n"  // an empty line keeps one space
       // A string-list line is cut to 255 characters and then has no line end.
-      "3 TPreFormated level=0 align=left \"" + std::string(255, 'y') + "\"\n",
+      "3 TPreFormated level=0 align=left \"" +
+          std::string(255, 'y') + "\"\n",
       DumpSections(doc, anchors, false).substr(DumpSections(doc, anchors, false).find("0 TSection")));
 }
 

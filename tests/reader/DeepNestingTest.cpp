@@ -106,7 +106,8 @@ TEST(DeepNestingCap, ListLevelsStopAtTheCap) {
   ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors);
   int deepest = 0;
   for (const auto& s : doc)
-    if (const auto* t = dynamic_cast<const Htmlsubs::TSection*>(s.get())) deepest = std::max<int>(deepest, t->ListLevel);
+    if (const auto* t = dynamic_cast<const Htmlsubs::TSection*>(s.get()))
+      deepest = std::max<int>(deepest, t->ListLevel);
   EXPECT_EQ(platform::kMaxNestingDepth, deepest);
 }
 

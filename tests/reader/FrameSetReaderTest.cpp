@@ -102,10 +102,9 @@ TEST(FrameSetReader, ReadsSetsFramesAndNestedSetsInOrder) {
       "<frameset cols=1,2><frame src=b.htm><frame></frameset><frame src=c.htm></frameset>",
       {}, &result);
   EXPECT_TRUE(result);
-  EXPECT_EQ((std::vector<std::string>{"set 1 50%,*", "frame 1 a.htm in c:\\docs\\top.htm", "sub 1 -> 2",
-                                      "set 2 1,2", "frame 2 b.htm in c:\\docs\\top.htm",
-                                      "frame 2 - in c:\\docs\\top.htm", "finish 2",
-                                      "frame 1 c.htm in c:\\docs\\top.htm", "finish 1"}),
+  EXPECT_EQ((std::vector<std::string>{"set 1 50%,*", "frame 1 a.htm in c:\\docs\\top.htm", "sub 1 -> 2", "set 2 1,2",
+                                      "frame 2 b.htm in c:\\docs\\top.htm", "frame 2 - in c:\\docs\\top.htm",
+                                      "finish 2", "frame 1 c.htm in c:\\docs\\top.htm", "finish 1"}),
             log);
   EXPECT_EQ("T", DocumentTitle());
   EXPECT_EQ("b/", DocumentBase());
@@ -119,9 +118,8 @@ TEST(FrameSetReader, ReadsSetsFramesAndNestedSetsInOrder) {
 
 TEST(FrameSetReader, UnclosedNestedSetsAreFinishedInnermostFirst) {
   const auto log = Read("<frameset><frame src=a><frameset><frameset><frame src=b>");
-  EXPECT_EQ((std::vector<std::string>{"set 1", "frame 1 a in c:\\docs\\top.htm", "sub 1 -> 2", "set 2",
-                                      "sub 2 -> 3", "set 3", "frame 3 b in c:\\docs\\top.htm", "finish 3",
-                                      "finish 2", "finish 1"}),
+  EXPECT_EQ((std::vector<std::string>{"set 1", "frame 1 a in c:\\docs\\top.htm", "sub 1 -> 2", "set 2", "sub 2 -> 3",
+                                      "set 3", "frame 3 b in c:\\docs\\top.htm", "finish 3", "finish 2", "finish 1"}),
             log);
 }
 

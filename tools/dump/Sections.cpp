@@ -2,7 +2,6 @@
 // orlanta-dump layout FILE --width N
 // orlanta-dump text FILE [--width N]
 #include <QGuiApplication>
-
 #include <cstdlib>
 #include <exception>
 #include <iostream>
