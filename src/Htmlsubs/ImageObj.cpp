@@ -265,6 +265,7 @@ TImageObj::TImageObj(TSectionList& list, const TImageObj& s)
     // Stepping frame by frame rebuilds what the frames accumulated.
     for (int i = 2; i <= gif->FrameIndex; ++i) copy->SetFrameIndex(i);
     Picture = copy.get();
+    animated_ = copy.get();
     OwnPicture = std::move(copy);
   } else if (s.OwnPicture) {
     // A picture the cache did not take: the copy shows the same still.
@@ -287,8 +288,6 @@ void TImageObj::SetPicture(QImage image) {
   OwnPicture = std::make_unique<TBitmap>(std::move(image));
   Picture = OwnPicture.get();
 }
-
-HTMLGif::TGIFImage* TImageObj::Gif() const { return dynamic_cast<HTMLGif::TGIFImage*>(Picture); }
 
 bool TImageObj::IsPlaceholder() const {
   return !Picture || Picture == &HTMLUn2::DefaultImage() || Picture == &HTMLUn2::ErrorImage();
@@ -329,7 +328,8 @@ void TImageObj::Fetch(TSectionList& list) {
       } else if (kept) {
         OwnPicture = std::move(kept);
       }
-      list.AnimatedImages.push_back(static_cast<HTMLGif::TGIFImage*>(picture));
+      animated_ = static_cast<HTMLGif::TGIFImage*>(picture);
+      list.AnimatedImages.push_back(animated_);
     } else {
       if (kept) OwnPicture = std::move(kept);
       PictureMask = mask;

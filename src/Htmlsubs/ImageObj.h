@@ -87,7 +87,7 @@ class TImageObj {
   // Gives the object a still picture of its own; nothing is fetched then.
   void SetPicture(QImage image);
   // The picture as an animated GIF, or null.
-  HTMLGif::TGIFImage* Gif() const;
+  HTMLGif::TGIFImage* Gif() const { return animated_; }
   // A still of the picture for copying: null for the error picture; a GIF's
   // first frame; a bitmap's image.
   QImage GetBitmap();
@@ -102,6 +102,9 @@ class TImageObj {
   bool Contains(int x, int32_t y, int& ix, int& iy) const;
 
  private:
+  // The picture as an animation, noted when it is set (so that destroying
+  // the object never looks into the picture itself).
+  HTMLGif::TGIFImage* animated_ = nullptr;
   void Fetch(TSectionList& list);
   void DrawPicture(platform::Canvas& canvas, int x, int32_t top, int32_t o);
 };

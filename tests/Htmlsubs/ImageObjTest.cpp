@@ -174,7 +174,8 @@ TEST(ImageObj, ALinkedImageHasABorderUnlessBorderIsZero) {
 }
 
 TEST(ImageObj, AClientMapGivesTheLinkOfItsArea) {
-  OneImage o(Attrs({{sySrc, 0, "p"}, {syUseMap, 0, "#shapes"}}), true);
+  // A source of its own: pictures are cached program-wide by name.
+  OneImage o(Attrs({{sySrc, 0, "shapes-picture"}, {syUseMap, 0, "#shapes"}}), true);
   o.d.list.OnBitmapRequest = [](QObject*, const std::string&, QImage& bitmap, platform::TColor&) {
     bitmap = QImage(100, 50, QImage::Format_RGB32);
     bitmap.fill(Qt::gray);

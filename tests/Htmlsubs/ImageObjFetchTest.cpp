@@ -1,0 +1,239 @@
+// Inline images and the image cache, animated GIFs in the document (the
+// timer, only images drawn by the last paint advancing), printing copies,
+// client-side maps, layout of aligned and floating images.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <string>
+
+// The GIF decoder tests' writer, compiled into this test program.
+#include "../HTMLGif/GifEncoder.cpp"
+#include "DocFixture.h"
+#include "HTMLGif/GifImage.h"
+#include "HTMLUn2/ImageCache.h"
+#include "HTMLUn2/ImageMaps.h"
+#include "HTMLUn2/Images.h"
+#include "HTMLUn2/Symbols.h"
+#include "support/TestSupport.h"
+
+using namespace Htmlsubs;
+using namespace HTMLUn2;
+using testdoc::Doc;
+
+namespace {
+
+TAttributeList Attrs(std::initializer_list<std::tuple<THtmlSymbol, int, std::string>> list) {
+  TAttributeList attrs;
+  for (const auto& [which, value, text] : list) attrs.Add(std::make_unique<TAttribute>(which, value, text));
+  return attrs;
+}
+
+// A two-frame 8 x 8 GIF (red, then green) with delays in hundredths.
+std::string TwoFrames(int delay1, int delay2) {
+  giftest::Gif g;
+  g.width = 8;
+  g.height = 8;
+  g.globalTable = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  g.loop = 0;
+  for (int i = 0; i < 2; ++i) {
+    giftest::Frame f;
+    f.width = 8;
+    f.height = 8;
+    f.pixels.assign(64, static_cast<uint8_t>(i + 1));
+    f.control = true;
+    f.delay = i == 0 ? delay1 : delay2;
+    g.frames.push_back(f);
+  }
+  return g.Encode();
+}
+
+// A fake clock for the document's timer.
+struct FakeClock {
+  uint32_t now = 0;
+  FakeClock() {
+    HTMLGif::TGIFImage::SetClock([this] { return now; });
+  }
+  ~FakeClock() { HTMLGif::TGIFImage::SetClock({}); }
+};
+
+// An empty cache for the test; emptied again after the documents are gone
+// (declared before them, so destroyed after them).
+struct CacheCleared {
+  CacheCleared() { ImageCache().Clear(); }
+  ~CacheCleared() { ImageCache().Clear(); }
+};
+
+}  // namespace
+
+TEST(ImageObjFetch, ASecondDocumentTakesThePictureFromTheCache) {
+  testsupport::TempDir dir;
+  QImage pic(20, 10, QImage::Format_RGB32);
+  pic.fill(Qt::red);
+  const std::string path = dir.Path() + "/red.png";
+  ASSERT_TRUE(pic.save(QString::fromStdString(path)));
+  ImageCache().Clear();
+  const int64_t before = ImageDecodeCount();
+  {
+    Doc a;
+    TSection& s = a.Text("x ");
+    TImageObj* one = s.InsertImage(Attrs({{sySrc, 0, path}}), nullptr);
+    TImageObj* two = s.InsertImage(Attrs({{sySrc, 0, " " + path + " "}}), nullptr);  // the same name, trimmed
+    a.Layout(300);
+    EXPECT_EQ(one->Picture, two->Picture);
+    EXPECT_EQ(one->PicWidth, 20);
+    const int i = ImageCache().IndexOf(UpperSource(path));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(ImageCache().Objects(i)->Users, 2);
+    {
+      Doc b;
+      TSection& t = b.Text("y ");
+      TImageObj* three = t.InsertImage(Attrs({{sySrc, 0, path}}), nullptr);
+      b.Layout(300);
+      EXPECT_EQ(three->Picture, one->Picture);
+      // A copy for printing counts as a user too.
+      auto copy = TSectionList::Duplicate(b.list);
+      EXPECT_EQ(ImageCache().Objects(i)->Users, 4);
+    }
+    EXPECT_EQ(ImageCache().Objects(i)->Users, 2) << "destroyed objects release their use";
+  }
+  EXPECT_EQ(ImageDecodeCount() - before, 1) << "one decode for three objects in two documents";
+  const int i = ImageCache().IndexOf(UpperSource(path));
+  ASSERT_GE(i, 0);
+  EXPECT_EQ(ImageCache().Objects(i)->Users, 0);
+  ImageCache().Clear();
+}
+
+TEST(ImageObjFetch, TheApplicationsBitmapWithAColourGetsAMask) {
+  CacheCleared cleared;
+  Doc d;
+  int asked = 0;
+  d.list.OnBitmapRequest = [&](QObject*, const std::string& src, QImage& bitmap, platform::TColor& color) {
+    ++asked;
+    EXPECT_EQ(src, "logo");
+    bitmap = QImage(4, 4, QImage::Format_RGB32);
+    bitmap.fill(Qt::blue);
+    bitmap.setPixel(0, 0, qRgb(255, 0, 0));
+    color = 0x0000FF;  // red in the Windows layout
+  };
+  TSection& s = d.Text("x ");
+  TImageObj* img = s.InsertImage(Attrs({{sySrc, 0, "logo"}}), nullptr);
+  d.Layout(300);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(img->TranspKind, trGifColor);
+  ASSERT_FALSE(img->PictureMask.isNull());
+  EXPECT_TRUE(MaskIsWhite(img->PictureMask, 0, 0));
+  EXPECT_FALSE(MaskIsWhite(img->PictureMask, 1, 1));
+  d.list.Paint(d.canvas, {0, 0, 300, 200}, 2000, 0, 0);
+  EXPECT_NE(d.canvas.Text().find("masked"), std::string::npos) << d.canvas.Text();
+}
+
+TEST(ImageObjFetch, AnAnimatedGifAdvancesOnlyWhileThePaintDrawsIt) {
+  FakeClock clock;
+  CacheCleared cleared;
+  const std::string bytes = TwoFrames(10, 100);
+  Doc d;
+  d.list.OnImageRequest = [&](QObject*, const std::string&, QIODevice*& stream) {
+    static QByteArray data;
+    static QBuffer buffer;
+    data = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    buffer.close();
+    buffer.setBuffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    stream = &buffer;
+  };
+  std::vector<platform::Rect> invalidated;
+  d.list.InvalidateRect = [&](const platform::Rect& r) { invalidated.push_back(r); };
+  TSection& s = d.Text("x ");
+  TImageObj* img = s.InsertImage(Attrs({{sySrc, 0, "anim.gif"}, {syWidth, 16, "16"}}), nullptr);
+  d.Layout(300);
+  HTMLGif::TGIFImage* gif = img->Gif();
+  ASSERT_NE(gif, nullptr);
+  ASSERT_EQ(d.list.AnimatedImages.size(), 1u);
+  EXPECT_TRUE(gif->Running);
+  EXPECT_EQ(img->PicWidth, 16);
+  EXPECT_EQ(img->PicHeight, 16);
+  // Not drawn yet: the ticks pass it by.
+  for (int i = 0; i < 10; ++i) {
+    clock.now += 50;
+    d.list.AnimationTick();
+  }
+  EXPECT_EQ(gif->FrameIndex, 1);
+  d.list.Paint(d.canvas, {0, 0, 300, 200}, 2000, 0, 0);
+  EXPECT_TRUE(gif->DrawnInPaint);
+  for (int i = 0; i < 6; ++i) {
+    clock.now += 50;
+    d.list.AnimationTick();
+  }
+  EXPECT_EQ(gif->FrameIndex, 2);
+  ASSERT_FALSE(invalidated.empty());
+  EXPECT_EQ(invalidated.back().Width(), 16) << "only the image's rectangle is repainted";
+  // A copy for printing has its own animation, on the current frame, and
+  // no timer.
+  auto copy = TSectionList::Duplicate(d.list);
+  auto* printed = static_cast<TSection*>((*copy)[0])->Pictures[0];
+  ASSERT_NE(printed->Gif(), nullptr);
+  EXPECT_NE(printed->Gif(), gif);
+  EXPECT_EQ(printed->Gif()->FrameIndex, 2);
+  EXPECT_TRUE(copy->AnimatedImages.empty());
+  // A second document showing the cached GIF gets its own copy.
+  Doc e;
+  e.list.OnImageRequest = d.list.OnImageRequest;
+  TImageObj* other = e.Text("y ").InsertImage(Attrs({{sySrc, 0, "anim.gif"}}), nullptr);
+  e.Layout(300);
+  ASSERT_NE(other->Gif(), nullptr);
+  EXPECT_NE(other->Gif(), gif);
+  EXPECT_EQ(other->Gif()->FrameIndex, 1);
+  copy.reset();
+}
+
+TEST(ImageObjFetch, AClientMapAnswersForTheImagesPixels) {
+  Doc d;
+  auto map = std::make_unique<TMapItem>();
+  map->Name = "SQUARES";
+  map->AddAreaTag(Attrs({{syShape, 0, "rect"}, {syCoords, 0, "0,0,9,9"}, {syHref, 0, "left.htm"}}));
+  d.list.ImageMaps.Add(std::move(map));
+  TSection& s = d.Text("x ");
+  TImageObj& img = Doc::Image(s, 40, 20, iaBottom);
+  img.ClientMap = true;
+  img.ClientMapName = "SQUARES";
+  d.Layout(300);
+  d.list.Paint(d.canvas, {0, 0, 300, 200}, 2000, 0, 0);
+  TUrlTarget link;
+  TFormControlObj* control = nullptr;
+  ASSERT_TRUE(d.list.LinkAt(d.canvas, img.PaintX + 9, img.PaintY + 9, link, control));
+  EXPECT_EQ(link.Url, "left.htm");
+  EXPECT_FALSE(d.list.LinkAt(d.canvas, img.PaintX + 10, img.PaintY + 9, link, control)) << "outside every area";
+}
+
+TEST(ImageObjFetch, AlignmentAndFloatsInTheLayout) {
+  // An image's alignment decides the room above and below the text band.
+  struct Case {
+    uint8_t align;
+    bool above, below;
+  } cases[] = {{iaTop, false, true}, {iaMiddle, true, true}, {iaBottom, true, false}};
+  for (const Case& c : cases) {
+    Doc d;
+    TSection& s = d.Text("text ");
+    Doc::Image(s, 30, 60, c.align);
+    s.AppendText(" more");
+    d.Layout(400);
+    const LineRec& line = *s.LineList[0];
+    EXPECT_EQ(line.PadAbove > 0, c.above) << int(c.align);
+    EXPECT_EQ(line.PadBelow > 0, c.below) << int(c.align);
+    // A bottom-aligned image stands on the baseline, the others span the line.
+    const int descent = c.align == iaBottom ? line.BandDescent : 0;
+    EXPECT_EQ(line.PadAbove + line.BandHeight + line.PadBelow - descent, 60) << int(c.align);
+  }
+  // A left float with text around it: lines beside it start after it and
+  // its gap; once it ends, they start at the margin again.
+  Doc f;
+  TSection& s = f.Text("");
+  Doc::Image(s, 100, 40, iaLeft, 6);
+  s.AppendText("words words words words words words words words words words words words words");
+  f.Layout(250);
+  EXPECT_EQ(s.LineList[0]->StartX, 106);
+  EXPECT_EQ(s.LineList.Last()->StartX, 0);
+  EXPECT_GE(s.PaintHeight, 40);
+}
