@@ -100,6 +100,11 @@ TScrivo::TScrivo(QWidget* owner) : QWidget(owner) {
   Document->BackgroundChanged = [this](QObject*) { BackgroundChangedHandler(); };
   Document->ControlEnterHandler = [this](Htmlsubs::TFormControlObj* c) { ControlEnterHandler(c); };
   Document->ExpandSourceName = [this](const std::string& src) { return ResolveFileName(src); };
+  // An animated image that moved to its next frame repaints only its own
+  // rectangle of the panel (image work).
+  Document->InvalidateRect = [this](const platform::Rect& r) {
+    Panel->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
+  };
   Document->SetDefaults(defFontName_, defPreFontName_, defFontSize_, defFontColor_, defHotSpotColor_,
                         defBackground_);
   Panel->Color = defBackground_;
