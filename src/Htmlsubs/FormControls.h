@@ -39,6 +39,8 @@ class TFormControlObj {
   virtual bool Hidden() const { return false; }
   // An INPUT of type image: it stands in the text as its image.
   virtual bool IsImageControl() const { return false; }
+  // A click on an image control: it submits its form with the click position.
+  virtual void ImageClick() {}
   virtual int Width() const { return 0; }
   virtual int Height() const { return 0; }
   // Controls that stand on the baseline (most do); the others stand on the band top.

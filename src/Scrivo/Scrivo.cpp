@@ -588,75 +588,7 @@ void TScrivo::SubmitHandler(const std::string& action, const std::string& method
       Qt::QueuedConnection);
 }
 
-// ------------------------------------------------------------- mouse, keys
-
-bool TScrivo::LinkAtPanel(int x, int y, HTMLUn2::TUrlTarget& link, Htmlsubs::TFormControlObj*& control) {
-  if (InLayout || Document->Count() == 0) return false;
-  MeasureCanvas m;
-  control = nullptr;
-  return Document->LinkAt(m.canvas, x, y + Document->YOffset - marginHeight_, link, control);
-}
-
-void TScrivo::PanelMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
-  SelectingOk = hasFocus();
-  setFocus(Qt::MouseFocusReason);
-  LinkJustClicked = false;
-  if (button != mbLeft) return;
-  LeftDown = true;
-  // FIXME: starting a selection at the pressed character.
-}
-
-void TScrivo::PanelMouseMove(TShiftState shift, int x, int y) {
-  if (OnMouseMove) OnMouseMove(this, shift, x, y);
-  HTMLUn2::TUrlTarget link;
-  Htmlsubs::TFormControlObj* control = nullptr;
-  std::string url, target;
-  if (LinkAtPanel(x, y, link, control)) {
-    Panel->setCursor(Qt::PointingHandCursor);
-    if (!control) {
-      url = link.Url;
-      target = link.Target;
-    }
-  } else {
-    // FIXME: the arrow and OnImageOver over images.
-    Panel->setCursor(cursor());
-  }
-  if (url != HotUrl) {
-    HotUrl = url;
-    HotTarget = target;
-    if (OnHotSpotCovered) OnHotSpotCovered(this, url);
-  }
-  // FIXME: extending the selection and scrolling while dragging.
-}
-
-void TScrivo::PanelMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
-  if (button != mbLeft) return;
-  SelectingOk = false;
-  AutoScrolling = false;
-  HTMLUn2::TUrlTarget link;
-  Htmlsubs::TFormControlObj* control = nullptr;
-  if (LeftDown && Document->SelEnd <= Document->SelBegin && LinkAtPanel(x, y, link, control)) {
-    LeftDown = false;
-    if (control) return;  // FIXME: an image input submits its form with the click position.
-    HotUrl = link.Url;
-    HotTarget = link.Target;
-    LinkJustClicked = true;
-    try {
-      FollowHotSpot();
-    } catch (const std::exception& e) {
-      // A link to a missing file: the error reaches the user, the document stays.
-      platform::ReportError(e.what());
-    }
-    return;
-  }
-  LeftDown = false;
-}
-
-void TScrivo::PanelDoubleClick(int, int) {
-  // FIXME: word selection.
-}
+// ---------------------------------------------------------------------- keys
 
 void TScrivo::keyPressEvent(QKeyEvent* event) {
   int key = event->key();
@@ -716,12 +648,16 @@ void TScrivo::wheelEvent(QWheelEvent* event) {
 
 void TScrivo::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
+  // Qt focuses the viewer before it delivers the press that did it; that
+  // press only focuses and must not start a selection.
+  focusedByClick_ = event->reason() == Qt::MouseFocusReason;
   RedrawBorder();
   if (OnEnter) OnEnter(this);
 }
 
 void TScrivo::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
+  focusedByClick_ = false;
   RedrawBorder();
 }
 

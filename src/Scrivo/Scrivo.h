@@ -31,6 +31,7 @@
 
 class QScrollBar;
 class QImage;
+class QPrinter;
 
 namespace Htmlsubs {
 class TImageObj;
@@ -164,6 +165,27 @@ class TScrivo : public QWidget {
   virtual void PanelMouseUp(TMouseButton button, TShiftState shift, int x, int y);
   virtual void PanelDoubleClick(int x, int y);
 
+  // ---- selection, find and copy --------------------------------------------------
+  // Finds text from CaretPos on, selects it and scrolls it into view; false
+  // (and nothing changed) when it does not occur again.
+  bool FindText(const std::string& text, bool matchCase);
+  void SelectAllText();
+  // Puts the selected text on the clipboard (at most 32,499 characters).
+  void CopySelection();
+  // Selected characters (a line break counts 2); writing 0 removes the
+  // selection, any other value does nothing.
+  int32_t SelLength();
+  void SetSelLength(int32_t value);
+
+  // ---- printing ------------------------------------------------------------------
+  // Prints pages first to last (counting from 1) of the document on the
+  // current printer (CurrentPrinter()); pages before first are laid out but
+  // not printed. PageNumber then holds the last page handled.
+  virtual void PrintPages(int16_t first, int16_t last);
+  // Document y at the top of every page the last PrintPages handled, in the
+  // print layout's coordinates (pages before the first included).
+  std::vector<int32_t> PrintedPageTops;
+
   // ---- published properties --------------------------------------------------
   bool ViewImages() const { return Document->ImagesOn; }
   void SetViewImages(bool value);
@@ -276,6 +298,17 @@ class TScrivo : public QWidget {
   void Invalidate();
   // The link or form control at a panel point, as the document answers it.
   bool LinkAtPanel(int x, int y, HTMLUn2::TUrlTarget& link, Htmlsubs::TFormControlObj*& control);
+  // The image under a panel point, and the point inside it.
+  bool ImageAtPanel(int x, int y, Htmlsubs::TImageObj*& obj, int& ix, int& iy);
+  // The cursor index at a panel point (-1 for none) and the document y of
+  // the line found (relative to the document's top, margin excluded).
+  int32_t IndexAtPanel(int x, int y, int32_t& lineY);
+  // A panel y as a document y for hit tests.
+  int32_t DocY(int y) const;
+  // The painted point (x from the cell's left edge, y the line's top) of the
+  // character at a cursor index. At the border of two paragraphs that is
+  // the later one's first character, not the earlier one's end.
+  bool CharPoint(int32_t index, int& x, int32_t& y);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -311,6 +344,15 @@ class TScrivo : public QWidget {
   void BackgroundChangedHandler();
   void ControlEnterHandler(Htmlsubs::TFormControlObj* control);
   void StopSound();
+  // Extends the selection from AnchorPos to a panel point.
+  void ExtendSelection(int x, int y);
+  // Scrolls while a selection is dragged beyond the panel, until the mouse
+  // comes back or the button is released.
+  void AutoScroll();
+  // Repaints the panel bands whose characters changed their selected state
+  // since the selection was [oldBegin, oldEnd).
+  void InvalidateSelectionChange(int32_t oldBegin, int32_t oldEnd);
+  bool BandOf(int32_t from, int32_t to, int& top, int& bottom);
   // Lays out again keeping ScrollPosition, without looking at the busy flag.
   void LayoutKeepingPosition();
   bool AllowsVertical() const { return scrollBars_ == ssVertical || scrollBars_ == ssBoth; }
@@ -332,12 +374,24 @@ class TScrivo : public QWidget {
   std::string serverRoot_;
   bool processing_ = false;
   bool submissionPending_ = false;
+  // The last mouse position the panel reported (the panel has the mouse
+  // captured while a button is held, so this follows it outside too).
+  int lastMouseX_ = 0, lastMouseY_ = 0;
+  // The focus came with a mouse press not yet handled by PanelMouseDown.
+  bool focusedByClick_ = false;
   TGetBitmapEvent onBitmapRequest_;
   TGetImageEvent onImageRequest_;
   TScriptEvent onScript_;
   TObjectClickEvent onObjectClick_;
   TFormSubmitEvent onFormSubmit_;
 };
+
+// Letters, digits and the accented letters of Windows-1252 (192 to 255
+// without 215 and 247): what a double-click selects as one word.
+bool IsWordChar(unsigned char c);
+
+// The program's printer, which PrintPages prints on.
+QPrinter& CurrentPrinter();
 
 // Converts a Qt mouse event's state.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons);

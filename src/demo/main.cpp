@@ -1,5 +1,6 @@
 // orlanta [FILE]
 // orlanta --render FILE --width W [--height H] --out PAGE.png
+// orlanta --print FILE --pdf OUT.pdf [--from N] [--to M]
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "Print.h"
 #include "Scrivo/Render.h"
 #include "SimpleWindow.h"
 #include "platform/Reporter.h"
@@ -32,7 +34,8 @@ class MessageBoxReporter : public platform::Reporter {
 
 constexpr const char* kUsage =
     "usage: orlanta [FILE]\n"
-    "       orlanta --render FILE --width W [--height H] --out PAGE.png\n";
+    "       orlanta --render FILE --width W [--height H] --out PAGE.png\n"
+    "       orlanta --print FILE --pdf OUT.pdf [--from N] [--to M]\n";
 
 struct RenderArgs {
   std::string file, out;
@@ -101,6 +104,12 @@ int main(int argc, char** argv) {
   if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(kUsage, stdout);
     return 0;
+  }
+  if (demo::IsPrintCommand(argc, argv)) {
+    // Printing to a file needs no display either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return demo::PrintCommand(argc, argv);
   }
   RenderArgs args;
   if (render) {
