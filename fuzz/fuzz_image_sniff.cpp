@@ -2,7 +2,6 @@
 // stream readers (with and without a mask) and transparent drawing.
 //
 // Input: one byte of options, then the image bytes.
-//   bit 0: read for a 256-colour screen (conversion to the shared palette)
 //   bit 1: the document asks for bottom-left transparency
 //   bit 2: convert when reading
 //   bits 3-7: the size the picture is drawn at
@@ -22,13 +21,6 @@ using namespace HTMLUn2;
 
 namespace {
 
-int screenBits = 0;
-
-void UseScreen(int bits) {
-  if (bits == screenBits) return;
-  StartImageUnit(bits);
-  screenBits = bits;
-}
 
 bool Sane(const TBitmap* b) {
   return b && !b->Empty() && b->Width() >= 1 && b->Height() >= 1 && b->Width() <= platform::kMaxImageSide &&
@@ -39,7 +31,10 @@ bool Sane(const TBitmap* b) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::StartQt(argc, argv);
-  UseScreen(24);
+  // A true-colour screen throughout: starting the image unit again for
+  // another depth takes a fifth of a second, which would make the search
+  // crawl. The crash suite reads its images on both kinds of screen.
+  HTMLUn2::StartImageUnit(24);
   return 0;
 }
 
@@ -47,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
   const uint8_t options = in.Byte();
   std::string bytes(in.Rest());
-  UseScreen(options & 1 ? 8 : 24);
 
   const TImageKind kind = ImageKindOf(bytes.data(), bytes.size());
   fuzz::Check(kind <= ikJpeg, "the image kind is one of the six");

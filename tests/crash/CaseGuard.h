@@ -27,7 +27,7 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-#ifdef NDEBUG
+#ifdef __OPTIMIZE__
 constexpr bool kOptimized = true;
 #else
 constexpr bool kOptimized = false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "HTMLGif/GifEncoder.h"
 #include "HTMLUn2/ImageBytes.h"
 #include "crash/CaseGuard.h"
 
@@ -169,12 +170,162 @@ std::string SmallImage(const char* format) {
   return Encoded(img, format);
 }
 
+// ------------------------------------------------------------------- GIFs
+
+giftest::Table Colours(int n) {
+  giftest::Table t;
+  for (int i = 0; i < n; ++i) t.insert(t.end(), {static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 5)});
+  return giftest::PadTable(t);
+}
+
+giftest::Frame GifFrame(int left, int top, int w, int h, int colours = 4) {
+  giftest::Frame f;
+  f.left = left;
+  f.top = top;
+  f.width = w;
+  f.height = h;
+  for (int i = 0; i < w * h; ++i) f.pixels.push_back(static_cast<uint8_t>((i * 7 + i / (w ? w : 1)) % colours));
+  return f;
+}
+
+std::string Animated() {
+  giftest::Gif g;
+  g.width = 8;
+  g.height = 6;
+  g.globalTable = Colours(8);
+  g.loop = 0;
+  giftest::Frame a = GifFrame(0, 0, 8, 6, 8);
+  a.control = true;
+  a.delay = 5;
+  a.comment = "frame one";
+  giftest::Frame b = GifFrame(2, 1, 4, 4);
+  b.localTable = Colours(4);
+  b.control = true;
+  b.transparent = true;
+  b.transIndex = 1;
+  b.disposal = 2;
+  b.interlaced = true;
+  giftest::Frame c = GifFrame(1, 2, 6, 3, 8);
+  c.control = true;
+  c.disposal = 3;
+  g.frames = {a, b, c};
+  return g.Encode();
+}
+
+// A frame whose LZW data is given as raw (code, bits) pairs.
+std::string RawCodes(int minCodeSize, const std::vector<std::pair<int, int>>& codes, int w = 8, int h = 8) {
+  return giftest::Header(w, h, Colours(4)) + "," + giftest::Le16(0) + giftest::Le16(0) + giftest::Le16(w) +
+         giftest::Le16(h) + std::string(1, '\0') + std::string(1, static_cast<char>(minCodeSize)) +
+         giftest::SubBlocks(giftest::PackCodes(codes)) + ";";
+}
+
+template <typename Add>
+void AddGifCases(Add& add) {
+  add("gif-animated-truncated-every-byte", ".gif", [] { return Animated(); });
+  for (int size : {0, 1, 12, 200}) {
+    add("gif-code-size-" + std::to_string(size), ".gif", [size] {
+      giftest::Gif g;
+      g.width = 4;
+      g.height = 4;
+      g.globalTable = Colours(4);
+      giftest::Frame f = GifFrame(0, 0, 4, 4);
+      f.minCodeSize = size >= 1 && size <= 8 ? size : 2;
+      g.frames = {f};
+      std::string bytes = g.Encode();
+      bytes[g.dataAt[0] - 1] = static_cast<char>(size);  // the code size byte as given
+      return bytes;
+    });
+  }
+  add("gif-codes-undefined", ".gif", [] {
+    // Clear, a pixel, then codes far beyond the next free entry.
+    return RawCodes(2, {{4, 3}, {1, 3}, {7, 3}, {4000 & 7, 3}, {6, 3}, {7, 3}, {5, 3}});
+  });
+  add("gif-codes-self-referential", ".gif", [] {
+    // After the clear, the first free code (6) at once, then it again and
+    // again: each refers to the entry being made.
+    std::vector<std::pair<int, int>> codes = {{4, 3}, {0, 3}};
+    int next = 6, bits = 3;
+    for (int i = 0; i < 5000; ++i) {
+      codes.push_back({next, bits});
+      if (++next == (1 << bits) && bits < 12) ++bits;
+      if (next >= 4096) {
+        codes.push_back({4, bits});
+        next = 6;
+        bits = 3;
+        codes.push_back({0, 3});
+      }
+    }
+    codes.push_back({5, bits});
+    return RawCodes(2, codes, 200, 200);
+  });
+  add("gif-frames-outside-screen", ".gif", [] {
+    giftest::Gif g;
+    g.width = 4;
+    g.height = 4;
+    g.globalTable = Colours(4);
+    g.frames = {GifFrame(60000, 60000, 5, 5), GifFrame(16380, 0, 10, 2), GifFrame(0, 16383, 1, 1)};
+    return g.Encode();
+  });
+  add("gif-frames-65535-wide", ".gif", [] {
+    giftest::Gif g;
+    g.width = 1;
+    g.height = 1;
+    g.globalTable = Colours(2);
+    g.frames = {GifFrame(0, 0, 65535, 1, 2), GifFrame(0, 0, 1, 65535, 2)};
+    return g.Encode();
+  });
+  add("gif-table-oversized-local", ".gif", [] {
+    giftest::Gif g;
+    g.width = 4;
+    g.height = 4;
+    giftest::Frame f = GifFrame(0, 0, 4, 4);
+    f.localTable = Colours(256);
+    g.frames = {f};
+    std::string bytes = g.Encode();
+    return bytes.substr(0, g.descriptorAt[0] + 10 + 100);  // the table cut short
+  });
+  add("gif-extension-endless", ".gif", [] {
+    // A comment whose sub-blocks never end: 4 MB of 255-byte blocks.
+    std::string s = giftest::Header(4, 4, Colours(4)) + "\x21\xFE";
+    for (int i = 0; i < 16000; ++i) s += "\xFF" + std::string(255, 'c');
+    return s;
+  });
+  add("gif-frames-10000", ".gif", [] {
+    giftest::Gif g;
+    g.width = 100;
+    g.height = 100;
+    g.globalTable = Colours(4);
+    for (int i = 0; i < 10000; ++i) {
+      giftest::Frame f = GifFrame(i % 100, (i / 100) % 100, 1, 1);
+      f.control = true;
+      f.delay = 1;
+      g.frames.push_back(f);
+    }
+    return g.Encode();
+  });
+  add("gif-pixels-cap", ".gif", [] {
+    // Frames of 16384 x 1024 pixels that compress to almost nothing: the
+    // decoded pixels of the file pass the cap long before the file ends.
+    giftest::Gif g;
+    g.width = 16384;
+    g.height = 1024;
+    g.globalTable = Colours(2);
+    giftest::Frame f;
+    f.width = 16384;
+    f.height = 1024;
+    f.pixels.assign(static_cast<std::size_t>(16384) * 1024, 0);
+    for (int i = 0; i < 8; ++i) g.frames.push_back(f);
+    return g.Encode();
+  });
+}
+
 std::vector<HostileCase> MakeImageCases() {
   std::vector<HostileCase> v;
   auto add = [&](std::string name, std::string ext, std::function<std::string()> make) {
     HostileCase c{std::move(name), std::move(make), 20, 512};
     c.Extension = std::move(ext);
     c.EveryPrefix = c.Name.find("truncated-every-byte") != std::string::npos;
+    c.Heavy = c.Name == "gif-pixels-cap" || c.Name == "gif-frames-10000" || c.Name == "gif-codes-self-referential";
     v.push_back(std::move(c));
   };
   add("image-empty", ".gif", [] { return std::string(); });
@@ -233,6 +384,7 @@ std::vector<HostileCase> MakeImageCases() {
     g.pixels = {7, 7, 6, 5, 4, 7, 7, 7};
     return GifBytes(g);
   });
+  AddGifCases(add);
   return v;
 }
 

@@ -18,6 +18,9 @@ struct HostileCase {
   // The readers get every prefix of the file on its own (a file truncated at
   // every byte), not only the whole file.
   bool EveryPrefix = false;
+  // Costly by design (a decode up to a cap): in sanitizer builds it runs one
+  // way only, not through every reader and screen.
+  bool Heavy = false;
 };
 
 // Test names show the case's name, not its bytes.

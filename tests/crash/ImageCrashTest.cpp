@@ -3,6 +3,7 @@
 // finders answer without reading outside the bytes.
 #include <gtest/gtest.h>
 
+#include "HTMLGif/GifImage.h"
 #include "HTMLUn2/Images.h"
 #include "HTMLUn2/Transparency.h"
 #include "crash/CaseGuard.h"
@@ -41,7 +42,27 @@ void ReadEveryWay(const std::string& bytes, const std::string& path) {
       EXPECT_EQ(b->Image.size(), mask->Image.size());
     }
   }
+  // The GIF decoder on anything (it must refuse what is no GIF).
+  {
+    HTMLGif::TGIFImage scan;
+    if (scan.ScanStream(bytes)) {
+      EXPECT_LE(scan.FrameCount, HTMLGif::kMaxFrames);
+    }
+    HTMLGif::TGIFImage full;
+    if (full.LoadFromStream(bytes)) {
+      EXPECT_LE(full.ImageWidth, platform::kMaxImageSide);
+      EXPECT_LE(full.ImageHeight, platform::kMaxImageSide);
+      EXPECT_LE(full.DecodedPixels(), platform::kMaxGifPixels);
+      (void)full.StillImage();
+    }
+    bool single = false;
+    (void)HTMLGif::CreateAnimatedGifFromStream(bytes, single);
+  }
   if (path.empty()) return;
+  {
+    bool single = false;
+    (void)HTMLGif::CreateAnimatedGifFromFile(path, single);
+  }
   EXPECT_TRUE(WithinLimits(ReadImageFile(path, true).get()));
   TTransparency t = trLowerLeft;
   std::unique_ptr<TBitmap> mask;
@@ -58,12 +79,18 @@ TEST_P(ImageCrash, ReadsWithinTheLimitsOrRefuses) {
   testsupport::TempDir dir;
   const std::string bytes = c.Make();
   const std::string path = dir.Write(c.Name + c.Extension, bytes);
+  const bool oneWay = c.Heavy && crash::kSanitized;
   for (int screen : {24, 8}) {
+    if (oneWay && screen == 8) break;
     StartImageUnit(screen);
     crash::CaseGuard guard(c.Name + (screen == 8 ? " (256 colours)" : ""), c.Seconds, c.Megabytes);
     if (c.EveryPrefix) {
       // Streams for every length; files only for a few, as each costs a write.
       for (std::size_t n = 0; n <= bytes.size(); ++n) ReadEveryWay(bytes.substr(0, n), n % 16 == 0 ? dir.Write("p" + c.Extension, bytes.substr(0, n)) : "");
+    } else if (oneWay) {
+      HTMLGif::TGIFImage full;
+      (void)full.LoadFromStream(bytes);
+      EXPECT_LE(full.DecodedPixels(), platform::kMaxGifPixels);
     } else {
       ReadEveryWay(bytes, path);
     }
