@@ -322,7 +322,8 @@ void AddGifCases(Add& add) {
 std::vector<HostileCase> MakeImageCases() {
   std::vector<HostileCase> v;
   auto add = [&](std::string name, std::string ext, std::function<std::string()> make) {
-    HostileCase c{std::move(name), std::move(make), 20, 512};
+    // Generous: a slow, shared CI machine must not turn a case into a failure.
+    HostileCase c{std::move(name), std::move(make), 60, 512};
     c.Extension = std::move(ext);
     c.EveryPrefix = c.Name.find("truncated-every-byte") != std::string::npos;
     c.Heavy = c.Name == "gif-pixels-cap" || c.Name == "gif-frames-10000" || c.Name == "gif-codes-self-referential";

@@ -18,8 +18,8 @@ struct HostileCase {
   // The readers get every prefix of the file on its own (a file truncated at
   // every byte), not only the whole file.
   bool EveryPrefix = false;
-  // Costly by design (a decode up to a cap): in sanitizer builds it runs one
-  // way only, not through every reader and screen.
+  // Costly by design (a decode up to a cap): it runs one way only, not
+  // through every reader and screen.
   bool Heavy = false;
 };
 

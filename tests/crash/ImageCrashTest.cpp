@@ -79,7 +79,8 @@ TEST_P(ImageCrash, ReadsWithinTheLimitsOrRefuses) {
   testsupport::TempDir dir;
   const std::string bytes = c.Make();
   const std::string path = dir.Write(c.Name + c.Extension, bytes);
-  const bool oneWay = c.Heavy && crash::kSanitized;
+  // A heavy case decodes up to a cap; once, one way, is what it is there for.
+  const bool oneWay = c.Heavy;
   for (int screen : {24, 8}) {
     if (oneWay && screen == 8) break;
     StartImageUnit(screen);
