@@ -361,9 +361,9 @@ void TImageObj::SetSize(TSectionList& list, platform::Canvas& canvas, const TFon
         PicHeight = AttrHeight;
         SizeKnown = true;
       } else {
-        PicWidth = WidthIsPercent ? BoxSize(MulDiv(availableWidth, AttrWidth, 100)) : BoxSize(nw);
-        PicHeight = BoxSize(AttrHeight ? AttrHeight : nh);
-        if (!WidthIsPercent && AttrWidth) PicWidth = AttrWidth;
+        // Not final: measured again once the picture comes.
+        PicWidth = BoxSize(nw);
+        PicHeight = BoxSize(nh);
       }
     } else if (WidthIsPercent) {
       // Recomputed at every layout, since the available width changes.
