@@ -250,9 +250,11 @@ int32_t TSectionList::Paint(platform::Canvas& canvas, const platform::Rect& clip
 void TSectionList::HideControls() {
   if (ForPrinter || !FormControls || FormControls->empty()) return;
   bool focused = false;
-  if (ControlHasFocus)
-    for (TFormControlObj* c : *FormControls)
-      if (ControlHasFocus(c)) focused = true;
+  for (TFormControlObj* c : *FormControls)
+    if (ControlHasFocus ? ControlHasFocus(c) : c->Focused()) {
+      focused = true;
+      break;
+    }
   for (TFormControlObj* c : *FormControls) {
     if (c->Placed || !c->HasWindow()) continue;
     if (focused)

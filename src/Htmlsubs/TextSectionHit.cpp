@@ -108,7 +108,11 @@ bool TSection::LinkAt(platform::Canvas&, int x, int32_t y, HTMLUn2::TUrlTarget& 
   int ix = 0, iy = 0;
   if (Pictures.ImageAt(x, TopY + y, img, ix, iy)) {
     if (img->FormControl) {
-      // FIXME: the image control keeps the click offset (the forms work).
+      // An image input keeps the click's place in the image for its submission.
+      if (auto* input = dynamic_cast<TImageFormControlObj*>(img->FormControl)) {
+        input->PendingX = static_cast<int16_t>(std::clamp(ix, 0, 32767));
+        input->PendingY = static_cast<int16_t>(std::clamp(iy, 0, 32767));
+      }
       formControl = img->FormControl;
       return true;
     }

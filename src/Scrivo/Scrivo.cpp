@@ -626,7 +626,11 @@ void TScrivo::keyPressEvent(QKeyEvent* event) {
   }
   const int32_t oldOffset = Document->YOffset;
   Document->ScrollTo(np * kVScrollStep);
-  if (std::abs(np - p) == VBar->singleStep() && oldOffset == p * kVScrollStep)
+  // Scrolling the panel's pixels would carry the form controls' windows
+  // along, but only the uncovered strip is painted, so the controls outside
+  // it would not be placed: a page with controls is painted whole.
+  const bool hasControls = Document->FormControls && !Document->FormControls->empty();
+  if (std::abs(np - p) == VBar->singleStep() && oldOffset == p * kVScrollStep && !hasControls)
     Panel->scroll(0, (p - np) * kVScrollStep);  // only the uncovered strip is painted
   else
     Panel->update();

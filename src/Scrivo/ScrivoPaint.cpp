@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "Htmlsubs/FormControls.h"
+#include "platform/Controls.h"
 #include "Scrivo/PaintPanel.h"
 #include "Scrivo/Scrivo.h"
 #include "Scrivo/ScrivoScopes.h"
@@ -155,6 +156,9 @@ void TScrivo::RenderTo(QImage& image, int32_t top) {
   platform::QtCanvas canvas(painter);
   Panel->DrawBackground(canvas, {0, 0, size.width(), size.height()}, HBar->value(), top);
   PaintDocumentIn(canvas, size.width(), size.height());
+  // The paint placed the form controls' windows for this image; they are
+  // windows of their own, so they are drawn onto it here.
+  platform::RenderControls(Panel, painter);
 }
 
 void TScrivo::DrawBorder(QPainter& painter) {

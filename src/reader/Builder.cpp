@@ -36,7 +36,7 @@ const std::string& DocumentBase() { return ReaderResults().Base; }
 const std::string& DocumentBaseTarget() { return ReaderResults().BaseTarget; }
 
 TReaderHooks& ReaderHooks() {
-  static TReaderHooks hooks;
+  static TReaderHooks hooks = FormReaderHooks();
   return hooks;
 }
 

@@ -41,7 +41,12 @@ struct TReaderHooks {
 };
 
 // The hooks every read uses (one program-wide set, like the reader's context).
+// They start as FormReaderHooks.
 TReaderHooks& ReaderHooks();
+
+// The form hooks of the document model: real forms, the current form, and
+// option and text-area content for the control being read.
+TReaderHooks FormReaderHooks();
 
 // The form FORM makes when NewForm is empty: METHOD (first 4 characters) and
 // ACTION, appended to the document's FormList.

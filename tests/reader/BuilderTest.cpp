@@ -132,8 +132,9 @@ const TCase kSectionCases[] = {
     {"ScriptWithoutHandlerIsDropped", "a<script>x < y; </b></script>b", "0 TSection level=0 align=left \"ab\"\n"},
     {"ScriptWithoutEndReadsToTheEnd", "a<script>x<p>y", "0 TSection level=0 align=left \"a\"\n"},
     {"SelectContentIsReadPast", "a<select><option>one<option selected value=2>two</select>b",
-     "0 TSection level=0 align=left \"ab\"\n"},
-    {"TextAreaContentIsReadPast", "a<textarea>x <b>y</b>\nz</textarea >b", "0 TSection level=0 align=left \"ab\"\n"},
+     "0 TSection level=0 align=left \"a\\x02b\"\n"},
+    {"TextAreaContentIsReadPast", "a<textarea>x <b>y</b>\nz</textarea >b",
+     "0 TSection level=0 align=left \"a\\x02b\"\n"},
     // Lists.
     {"OrderedListStartAndType", "<ol start=5 type=a><li>x<li>y</ol><ol start=0><li>z</ol><ol start=-3><li>w</ol>",
      "0 TSection level=0 align=left \"\"\n1 TOListItem level=1 align=left number=5 type=a \"x\"\n"
