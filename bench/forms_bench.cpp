@@ -7,7 +7,6 @@
 // end and painted again. Prints the milliseconds of each step.
 #include <QApplication>
 #include <QElapsedTimer>
-
 #include <cstdio>
 #include <string>
 

@@ -253,3 +253,27 @@ TEST_F(FormTest, PrintingDrawsTheControls) {
   EXPECT_NE(std::string::npos, drawn.find("\"Medium\"")) << drawn;
   EXPECT_NE(std::string::npos, drawn.find("\"Send\"")) << drawn;
 }
+
+TEST_F(FormTest, ControlsOutsideFormsNestedFormsAndFormsClosedInCells) {
+  Show(
+      "<input name=a><input name=b><form action=one><input name=c><form action=two><input name=d></form>"
+      "<input name=e><table><tr><td><form action=cell><input name=f></td></form><td><input name=g></td></tr></table>"
+      "</form><input name=h>");
+  const auto& forms = viewer->Document->FormList;
+  std::vector<std::string> shape;
+  for (const auto& f : forms) {
+    std::string line = f->Action + ":";
+    for (const auto& c : f->Controls) line += " " + c->Name;
+    shape.push_back(line);
+  }
+  // The two controls before any FORM share one implicit form; a nested FORM
+  // starts a new form; after /FORM the next control starts another implicit one.
+  ASSERT_GE(shape.size(), 4u);
+  EXPECT_EQ(": a b", shape[0]);
+  EXPECT_EQ("one: c", shape[1]);
+  EXPECT_EQ("two: d", shape[2]);
+  viewer->SetVPos(viewer->VBar->maximum());
+  Paint();
+  ThtmlForm& first = *forms[0];
+  EXPECT_EQ((std::vector<std::string>{"a=", "b="}), first.Results(""));
+}
