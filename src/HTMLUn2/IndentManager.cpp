@@ -18,6 +18,36 @@ int16_t ToEdge(int v) {
 void IndentManagerBasic::Clear() {
   LeftBands.Clear();
   RightBands.Clear();
+  left_ = {};
+  right_ = {};
+  open_.clear();
+}
+
+void IndentManagerBasic::Resummarise(const TFreeList<IndentRec>& list, Summary& s, int block) {
+  const int first = block * kBlock;
+  const int last = std::min(list.Count(), first + kBlock);
+  BlockSummary b{INT32_MAX, INT32_MIN, INT16_MIN, INT16_MAX, INT32_MIN};
+  for (int i = first; i < last; ++i) {
+    const IndentRec& r = *list[i];
+    b.MinTop = std::min(b.MinTop, r.Top);
+    b.MaxBottom = std::max(b.MaxBottom, r.Bottom);
+    b.MaxEdge = std::max(b.MaxEdge, r.Edge);
+    b.MinEdge = std::min(b.MinEdge, r.Edge);
+    if (r.Level == 0) b.MaxFloatBottom = std::max(b.MaxFloatBottom, r.Bottom);
+  }
+  s.Blocks[static_cast<size_t>(block)] = b;
+}
+
+const IndentManagerBasic::Summary& IndentManagerBasic::Summarised(const TFreeList<IndentRec>& list,
+                                                                  Summary& s) const {
+  const int count = list.Count();
+  if (count < s.Counted) s = {};  // bands were removed behind our back: start again
+  if (count == s.Counted) return s;
+  const int firstBlock = s.Counted / kBlock;
+  s.Blocks.resize(static_cast<size_t>((count + kBlock - 1) / kBlock));
+  for (int b = firstBlock; b < static_cast<int>(s.Blocks.size()); ++b) Resummarise(list, s, b);
+  s.Counted = count;
+  return s;
 }
 
 void IndentManagerBasic::Init(int left, int right) {
@@ -28,15 +58,27 @@ void IndentManagerBasic::Init(int left, int right) {
 
 int IndentManagerBasic::LeftAt(int32_t y) const {
   int edge = 0;
-  for (const auto& r : LeftBands)
-    if (Covers(*r, y)) edge = std::max(edge, static_cast<int>(r->Edge));
+  const Summary& s = Summarised(LeftBands, left_);
+  const int count = LeftBands.Count();
+  for (int b = 0; b < static_cast<int>(s.Blocks.size()); ++b) {
+    const BlockSummary& sum = s.Blocks[static_cast<size_t>(b)];
+    if (y < sum.MinTop || y >= sum.MaxBottom || sum.MaxEdge <= edge) continue;
+    for (int i = b * kBlock, end = std::min(count, i + kBlock); i < end; ++i)
+      if (Covers(*LeftBands[i], y)) edge = std::max(edge, static_cast<int>(LeftBands[i]->Edge));
+  }
   return edge + LeftLimit;
 }
 
 int IndentManagerBasic::RightAt(int32_t y) const {
   int edge = 0;
-  for (const auto& r : RightBands)
-    if (Covers(*r, y)) edge = std::min(edge, static_cast<int>(r->Edge));
+  const Summary& s = Summarised(RightBands, right_);
+  const int count = RightBands.Count();
+  for (int b = 0; b < static_cast<int>(s.Blocks.size()); ++b) {
+    const BlockSummary& sum = s.Blocks[static_cast<size_t>(b)];
+    if (y < sum.MinTop || y >= sum.MaxBottom || sum.MinEdge >= edge) continue;
+    for (int i = b * kBlock, end = std::min(count, i + kBlock); i < end; ++i)
+      if (Covers(*RightBands[i], y)) edge = std::min(edge, static_cast<int>(RightBands[i]->Edge));
+  }
   return edge + RightLimit;
 }
 
@@ -65,52 +107,82 @@ void IndentManagerBasic::ChangeLevel(int32_t y, int level) {
       band->Bottom = kOpenBottom;
       band->Edge = ToEdge(LeftAt(y) - LeftLimit + kLevelIndent);
       LeftBands.Add(std::move(band));
+      open_.push_back(LeftBands.Count() - 1);
     }
   } else if (level < CurrentLevel && CurrentLevel >= 1) {
-    // A closed level keeps its band, so queries above y still see it.
-    for (const auto& r : LeftBands)
-      if (r->Level > level) {
-        r->Level = 0;
-        r->Bottom = y - 1;
-      }
+    // A closed level keeps its band, so queries above y still see it. Only
+    // the bands of open levels can have a level above the new one; they are
+    // the innermost entries of open_ (checked, in case the lists were edited).
+    Summarised(LeftBands, left_);
+    while (!open_.empty()) {
+      const int i = open_.back();
+      if (i >= LeftBands.Count() || LeftBands[i]->Level <= level) break;
+      open_.pop_back();
+      LeftBands[i]->Level = 0;
+      LeftBands[i]->Bottom = y - 1;
+      Resummarise(LeftBands, left_, i / kBlock);
+    }
   }
   CurrentLevel = static_cast<int16_t>(level);
 }
 
+bool IndentManagerBasic::HighestFloatBottom(const TFreeList<IndentRec>& list, Summary& s, int32_t& bottom) const {
+  bool found = false;
+  for (const BlockSummary& b : Summarised(list, s).Blocks)
+    if (b.MaxFloatBottom != INT32_MIN && (!found || b.MaxFloatBottom > bottom)) {
+      bottom = b.MaxFloatBottom;
+      found = true;
+    }
+  return found;
+}
+
 int32_t IndentManagerBasic::LowestBottom() const {
-  int32_t lowest = 0;
-  for (const auto* list : {&LeftBands, &RightBands})
-    for (const auto& r : *list)
-      if (r->Level == 0) lowest = std::max(lowest, r->Bottom);
+  int32_t lowest = 0, b = 0;
+  if (HighestFloatBottom(LeftBands, left_, b)) lowest = std::max(lowest, b);
+  if (HighestFloatBottom(RightBands, right_, b)) lowest = std::max(lowest, b);
   return lowest;
 }
 
 void IndentManagerBasic::ClearLines(int32_t& left, int32_t& right) const {
-  auto below = [](const TFreeList<IndentRec>& list) {
-    bool found = false;
-    int32_t bottom = 0;
-    for (const auto& r : list)
-      if (r->Level == 0 && (!found || r->Bottom > bottom)) {
-        bottom = r->Bottom;
-        found = true;
-      }
-    return found ? bottom + 1 : 0;
-  };
-  left = below(LeftBands);
-  right = below(RightBands);
+  int32_t b = 0;
+  left = HighestFloatBottom(LeftBands, left_, b) ? b + 1 : 0;
+  right = HighestFloatBottom(RightBands, right_, b) ? b + 1 : 0;
 }
 
 int32_t IndentManagerBasic::LevelFloatBottom() const {
+  // The indent of the current level: the edge of the last band of that level.
+  // Open levels are found through open_; otherwise look from the end.
   int a = 0;
-  for (const auto& r : LeftBands)
-    if (r->Level == CurrentLevel) a = r->Edge;
+  bool known = false;
+  for (auto it = open_.rbegin(); it != open_.rend(); ++it)
+    if (*it < LeftBands.Count() && LeftBands[*it]->Level == CurrentLevel) {
+      // A later band of the same level would have to be an open one too.
+      a = LeftBands[*it]->Edge;
+      known = CurrentLevel > 0;
+      break;
+    }
+  if (!known)
+    for (int i = LeftBands.Count() - 1; i >= 0; --i)
+      if (LeftBands[i]->Level == CurrentLevel) {
+        a = LeftBands[i]->Edge;
+        break;
+      }
+  // The lowest band that reaches past that indent.
+  const Summary& s = Summarised(LeftBands, left_);
+  const int count = LeftBands.Count();
   bool found = false;
   int32_t bottom = 0;
-  for (const auto& r : LeftBands)
-    if (r->Edge > a && (!found || r->Bottom > bottom)) {
-      bottom = r->Bottom;
-      found = true;
+  for (int blk = 0; blk < static_cast<int>(s.Blocks.size()); ++blk) {
+    const BlockSummary& sum = s.Blocks[static_cast<size_t>(blk)];
+    if (sum.MaxEdge <= a || (found && sum.MaxBottom <= bottom)) continue;
+    for (int i = blk * kBlock, end = std::min(count, i + kBlock); i < end; ++i) {
+      const IndentRec& r = *LeftBands[i];
+      if (r.Edge > a && (!found || r.Bottom > bottom)) {
+        bottom = r.Bottom;
+        found = true;
+      }
     }
+  }
   return bottom + 1;
 }
 

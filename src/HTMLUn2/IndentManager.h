@@ -15,6 +15,7 @@
 // The manager only answers questions and records bands; it knows nothing of
 // HTML, fonts or sections.
 #include <cstdint>
+#include <vector>
 
 #include "HTMLUn2/Lists.h"
 
@@ -69,6 +70,35 @@ class IndentManagerBasic {
   void ClearLines(int32_t& left, int32_t& right) const;
   // One below the lowest left band that reaches past the current level's indent.
   int32_t LevelFloatBottom() const;
+
+ private:
+  // Long documents open and close thousands of list levels, and closed levels
+  // keep their bands, so a plain scan of the band lists per line would make
+  // layout quadratic. The lists are summarised in blocks of kBlock bands
+  // (lowest top, highest bottom, widest edge); a query skips every block that
+  // cannot hold a band it is looking for. The summaries are brought up to date
+  // lazily, so bands added or changed through the public lists are seen too
+  // after Clear, ChangeLevel or a change of Count.
+  static constexpr int kBlock = 32;
+  struct BlockSummary {
+    int32_t MinTop;
+    int32_t MaxBottom;
+    int16_t MaxEdge;
+    int16_t MinEdge;
+    int32_t MaxFloatBottom;  // highest bottom of the block's level-0 bands; INT32_MIN when none
+  };
+  struct Summary {
+    std::vector<BlockSummary> Blocks;
+    int Counted = 0;  // bands summarised so far
+  };
+  const Summary& Summarised(const TFreeList<IndentRec>& list, Summary& s) const;
+  static void Resummarise(const TFreeList<IndentRec>& list, Summary& s, int block);
+  // The highest bottom of the level-0 bands of a list; false when it has none.
+  bool HighestFloatBottom(const TFreeList<IndentRec>& list, Summary& s, int32_t& bottom) const;
+  mutable Summary left_;
+  mutable Summary right_;
+  // Indices of the left bands of open list levels, innermost last.
+  std::vector<int> open_;
 };
 
 // The class cells create; it adds nothing to the basic manager.
