@@ -301,7 +301,9 @@ UnitState& Unit() {
 
 UnitState& Started() {
   UnitState& s = Unit();
-  if (!s.started) StartImageUnit(platform::ScreenBitsPerPixel());
+  // Started on first use: pictures may already be in the cache (a document
+  // filled it before anything asked for the shared pictures), so it is kept.
+  if (!s.started) StartImageUnit(platform::ScreenBitsPerPixel(), KeepCache::Yes);
   return s;
 }
 
@@ -357,7 +359,7 @@ QImage DrawDefaultPicture() {
 
 }  // namespace
 
-void StartImageUnit(int screenBitsPerPixel) {
+void StartImageUnit(int screenBitsPerPixel, KeepCache keep) {
   UnitState& s = Unit();
   s.depth = ColorClassOf(screenBitsPerPixel);
   s.shared.reset();
@@ -365,8 +367,10 @@ void StartImageUnit(int screenBitsPerPixel) {
   s.library = s.shared.get();
   s.defaultImage.Image = DrawDefaultPicture();
   DrawErrorPictures(s.errorImage, s.errorMask);
-  ImageCache().Clear();
-  ImageCache().SetCacheLimit(TStringBitmapList::kInitialCacheLimit);
+  if (keep == KeepCache::No) {
+    ImageCache().Clear();
+    ImageCache().SetCacheLimit(TStringBitmapList::kInitialCacheLimit);
+  }
   s.started = true;
 }
 

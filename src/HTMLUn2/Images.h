@@ -102,7 +102,8 @@ std::unique_ptr<TBitmap> ConvertToSharedPalette(std::unique_ptr<TBitmap> bitmap)
 // Sets up the unit's state for a screen of that depth (the accessors below
 // do it with the real screen's depth on first use). Starting again replaces
 // the state; the cache is cleared.
-void StartImageUnit(int screenBitsPerPixel);
+enum class KeepCache { No, Yes };
+void StartImageUnit(int screenBitsPerPixel, KeepCache keep = KeepCache::No);
 // Frees the palette, the cache and the shared pictures.
 void FinishImageUnit();
 
