@@ -28,11 +28,11 @@ int main(int argc, char** argv) {
   constexpr int kCalls = 5'000'000;
   for (const auto& f : fonts) {
     platform::RecordingCanvas canvas;
-    platform::FontSpec spec;
-    spec.Name = f.face;
-    spec.Size = f.size;
-    spec.Style = f.style;
-    canvas.SetFont(spec);
+    platform::FontSpec fontSpec;
+    fontSpec.Name = f.face;
+    fontSpec.Size = f.size;
+    fontSpec.Style = f.style;
+    canvas.SetFont(fontSpec);
     uint64_t sink = HTMLUn2::TextExtentOf(canvas, run.data(), 100);  // the metrics are built here
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kCalls; ++i) {

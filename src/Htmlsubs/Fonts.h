@@ -41,7 +41,7 @@ constexpr int16_t kFixedSizeFactor = 10;
 class TMyFont {
  public:
   TMyFont() = default;
-  explicit TMyFont(const platform::FontSpec& spec) : spec_(spec) {}
+  explicit TMyFont(const platform::FontSpec& font) : spec_(font) {}
   TMyFont(const TMyFont& o) : SizeFactor(o.SizeFactor), FixedPitch(o.FixedPitch), spec_(o.spec_) {}
   TMyFont& operator=(const TMyFont& o) {
     Assign(o);
