@@ -4,6 +4,7 @@
 // run is reported in decoded megapixels per second, with the scan alone.
 //
 //   gif_bench [runs]
+#include "BenchTiming.h"
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -50,18 +51,6 @@ std::string MakeAnimation(int frames, int width, int height) {
   return g.Encode();
 }
 
-template <typename F>
-double BestSeconds(int runs, F&& f) {
-  double best = 1e30;
-  for (int r = 0; r < runs; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-  }
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,12 +65,12 @@ int main(int argc, char** argv) {
   std::printf("file: %.1f MB, %.1f megapixels\n", file.size() / 1e6, megapixels);
 
   int decodedFrames = 0;
-  const double decode = BestSeconds(runs, [&] {
+  const double decode = bench::BestSeconds(runs, [&] {
     HTMLGif::TGIFImage img;
     if (!img.LoadFromStream(file)) std::printf("decode failed\n");
     decodedFrames = img.FrameCount;
   });
-  const double scan = BestSeconds(runs, [&] {
+  const double scan = bench::BestSeconds(runs, [&] {
     HTMLGif::TGIFImage img;
     img.ScanStream(file);
   });

@@ -6,6 +6,7 @@
 // most double the time.
 //
 //   table_bench [runs]
+#include "BenchTiming.h"
 #include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
@@ -58,18 +59,6 @@ std::unique_ptr<ThtmlTable> MakeTable(TSectionList& doc, TCell& outer, const TMy
   return table;
 }
 
-template <typename F>
-double BestSeconds(int runs, F&& f) {
-  double best = 1e30;
-  for (int r = 0; r < runs; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-  }
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +74,7 @@ int main(int argc, char** argv) {
     doc.Add(MakeTable(doc, doc, font, rows));
     doc.SetDefaults("Times New Roman", "Courier New", 12, platform::clBlack, platform::clBlue, platform::clWhite);
     int32_t height = 0;
-    const double s = BestSeconds(runs, [&] {
+    const double s = bench::BestSeconds(runs, [&] {
       int maxWidth = 0;
       int32_t curs = 0;
       height = doc.Layout(canvas, 0, 800, maxWidth, curs);
@@ -114,7 +103,7 @@ int main(int argc, char** argv) {
       cell = inner;
     }
     doc.SetDefaults("Times New Roman", "Courier New", 12, platform::clBlack, platform::clBlue, platform::clWhite);
-    const double s = BestSeconds(runs, [&] {
+    const double s = bench::BestSeconds(runs, [&] {
       int maxWidth = 0;
       int32_t curs = 0;
       doc.Layout(canvas, 0, 2000, maxWidth, curs);
