@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "HTMLUn2/Symbols.h"
+#include "platform/Limits.h"
 #include "Htmlsubs/BlockItems.h"
 #include "Htmlsubs/SectionList.h"
 
@@ -9,8 +10,7 @@ namespace Htmlsubs {
 
 namespace {
 
-// A rule wider than the drawing range would only be cut by it.
-constexpr int kMaxRuleWidth = 30000;
+using platform::kMaxRuleWidth;
 
 bool IsPercent(const HTMLUn2::TAttribute& a) { return a.Text.find('%') != std::string::npos; }
 

@@ -27,9 +27,7 @@ namespace {
 constexpr int kMaxSideGap = 20;
 // A placeholder box is at least this high and this much wider than its ALT text.
 constexpr int kPlaceholderMin = 24;
-// Sizes stay this far inside 16 bits, so that a link border (2 pixels) and
-// the side gap of a float can still be added.
-constexpr int kMaxImageBox = 32000;
+using platform::kMaxImageBox;
 
 int16_t BoxSize(int v) { return static_cast<int16_t>(std::clamp(v, 0, kMaxImageBox)); }
 

@@ -42,8 +42,7 @@ void ReadWidth(const TAttribute& a, int16_t& width, bool& isPercent) {
 // error, however large it is; holding it at one more than the limit gives
 // that error without first making thousands of placeholders.
 constexpr int kMaxColSpan = kMaxTableColumns + 1;
-// Row spans are 16-bit; every span is cut to the rows below it anyway.
-constexpr int kMaxRowSpan = INT16_MAX;
+using platform::kMaxRowSpan;
 
 }  // namespace
 

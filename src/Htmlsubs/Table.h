@@ -23,6 +23,7 @@
 
 #include "HTMLUn2/Lists.h"
 #include "Htmlsubs/Sections.h"
+#include "platform/Limits.h"
 
 namespace Htmlsubs {
 
@@ -33,12 +34,10 @@ constexpr const char* kTooManyColumns = "Table has too many Columns";
 constexpr int kMaxCellPadding = 50;
 constexpr int kMaxCellSpacing = 40;
 constexpr int kMaxSideGap = 20;
-// No table, column or cell is wider than this many pixels: widths are kept
-// in 16 bits, and a wider table would only be cut by the drawing range.
-constexpr int kMaxTableWidth = 30000;
-// No row, cell or table is taller than this; heights are summed in 64 bits
-// and clamped here, so that a hostile page cannot overflow document Y.
-constexpr int32_t kMaxTableHeight = 500'000'000;
+// No table, column or cell is wider, and no row, cell or table taller, than
+// these caps.
+using platform::kMaxTableHeight;
+using platform::kMaxTableWidth;
 // Column shares are in tenths of a percent.
 constexpr int kFullShare = 1000;
 

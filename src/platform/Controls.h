@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/Colors.h"
+#include "platform/Limits.h"
 
 class QPainter;
 class QWidget;
@@ -30,9 +31,8 @@ namespace platform {
 
 enum class ControlKind : uint8_t { Edit, Button, CheckBox, RadioButton, ListBox, ComboBox, Memo };
 
-// Controls are never laid out larger than this many pixels either way,
-// whatever SIZE, ROWS or COLS ask for (the layout's coordinates are 16-bit).
-constexpr int kMaxControlSide = 30000;
+// Controls are never laid out larger than kMaxControlSide either way.
+using platform::kMaxControlSide;
 // Where a control stands that the last paint did not place while another
 // control has the focus: shown (so the tab key can reach it) but far left of
 // the panel.

@@ -42,4 +42,31 @@ constexpr int64_t kMaxGifScreenPixels = int64_t{1} << 24;
 // exhaust the stack.
 constexpr int kMaxNestingDepth = 256;
 
+// Attributes kept per tag (and parameters per include comment). Further ones
+// are read and dropped, so that a tag with millions of attributes cannot
+// exhaust memory (each kept attribute costs some thirty times its text).
+constexpr int kMaxTagAttributes = 16380;
+
+// ---------------------------------------------------------------- layout
+//
+// X coordinates and widths of the layout are 16-bit, with borders, gaps and
+// indents still added to a box; these caps keep every such sum inside 16 bits
+// whatever a page asks for (WIDTH=99999999, SIZE=65535). Nothing wider than
+// the drawing range could be seen anyway.
+
+// Tables, their columns and cells.
+constexpr int kMaxTableWidth = 30000;
+// Rows, cells and tables: heights are summed in 64 bits and held here, so a
+// table of millions of rows cannot overflow document Y.
+constexpr int32_t kMaxTableHeight = 500'000'000;
+// Row spans are 16-bit; every span is cut to the rows below it anyway.
+constexpr int kMaxRowSpan = INT16_MAX;
+// Horizontal rules (WIDTH in pixels).
+constexpr int kMaxRuleWidth = 30000;
+// Inline image boxes (WIDTH, HEIGHT, or the picture's own size): a link
+// border and a float's side gap can still be added.
+constexpr int kMaxImageBox = 32000;
+// Form controls either way, whatever SIZE, ROWS or COLS ask for.
+constexpr int kMaxControlSide = 30000;
+
 }  // namespace platform

@@ -25,6 +25,7 @@
 
 #include "HTMLUn2/Lists.h"
 #include "HTMLUn2/Symbols.h"
+#include "platform/Limits.h"
 
 class QObject;
 
@@ -55,9 +56,7 @@ constexpr std::size_t kMaxIncludeCommand = 255; // letters of an include command
 constexpr std::size_t kMaxStringListLine = 255; // characters kept of a string-list line
 constexpr std::size_t kFileBufferSize = 2000;   // the file source's buffer
 constexpr std::size_t kStreamChunk = 250;       // bytes read from a stream at a time
-// Attributes kept per tag (and parameters per include). Further ones are read
-// and dropped, so that a tag with millions of attributes cannot exhaust memory.
-constexpr int kMaxTagAttributes = 16380;
+using platform::kMaxTagAttributes;  // attributes kept per tag
 
 // Character 26 (Ctrl-Z) stands for the end of input; every source returns it
 // at its end and keeps returning it.
