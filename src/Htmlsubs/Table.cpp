@@ -321,6 +321,7 @@ void ThtmlTable::RefreshFonts() {
     for (const auto& c : *row)
       if (c->Cell) c->Cell->RefreshFonts();
   measured_ = {};
+  widthRangeKey_ = {};
   DefaultsChanged();
 }
 

@@ -189,6 +189,8 @@ class ThtmlTable : public TSectionBase {
   void SetGridWidth(platform::Canvas& canvas, const Columns& cols);
   void MeasureRows(platform::Canvas& canvas);
   int32_t PlaceRows(platform::Canvas& canvas, int32_t y, int32_t& curs);
+  // What PlaceRows returns, without placing anything.
+  int32_t RowsHeight() const;
   // The content width of a cell whose columns are spanWidth wide.
   int ContentWidth(int spanWidth) const;
   // The cell's content width range; a nested section that cannot be
@@ -221,6 +223,9 @@ class ThtmlTable : public TSectionBase {
     bool operator==(const MeasureKey&) const = default;
   };
   MeasureKey measured_;
+  // The last width range and what it was worked out for (Available unused).
+  MeasureKey widthRangeKey_;
+  std::array<int, 2> widthRange_{};
 };
 
 }  // namespace Htmlsubs

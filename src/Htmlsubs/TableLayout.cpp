@@ -38,8 +38,18 @@ namespace {
 // laid out again at the same width in the same pass of the outermost table
 // skips its measuring. Without that, every level of nesting would double the
 // work (a table nested 50 deep would never finish).
+//
+// Two more things keep deep nesting linear in the size of the document:
+// - a table's width range is worked out once per pass: each table around it
+//   asks for it again while measuring its own columns;
+// - the layout that only measures a cell's height (MeasureRows) does not
+//   place the rows of the tables in it: their height is the sum of the row
+//   heights they measured, and the rows are placed by the layout that puts
+//   the cell at its place. Placing them at every level would lay out the
+//   innermost table once for every table around it.
 uint64_t g_layoutPass = 0;
 int g_tableDepth = 0;
+bool g_measuringOnly = false;
 
 class PassScope {
  public:
@@ -49,6 +59,18 @@ class PassScope {
   ~PassScope() { --g_tableDepth; }
   PassScope(const PassScope&) = delete;
   PassScope& operator=(const PassScope&) = delete;
+};
+
+// Marks the layouts made inside it as measuring only (see above).
+class MeasuringScope {
+ public:
+  MeasuringScope() : saved_(g_measuringOnly) { g_measuringOnly = true; }
+  ~MeasuringScope() { g_measuringOnly = saved_; }
+  MeasuringScope(const MeasuringScope&) = delete;
+  MeasuringScope& operator=(const MeasuringScope&) = delete;
+
+ private:
+  bool saved_;
 };
 
 int ClampWidth(int w) { return std::clamp(w, 0, kMaxTableWidth); }
@@ -179,7 +201,14 @@ void ThtmlTable::MeasureColumns(platform::Canvas& canvas, Variant variant, int p
 }
 
 void ThtmlTable::WidthRange(platform::Canvas& canvas, int& minWidth, int& maxWidth) {
+  PassScope pass;
   NormaliseGrid(Printing(canvas));
+  const MeasureKey key{g_layoutPass, 0, &canvas};
+  if (widthRangeKey_ == key) {
+    minWidth = widthRange_[0];
+    maxWidth = widthRange_[1];
+    return;
+  }
   Columns cols;
   if (HasPixelCellWidth && !HasWidth())
     MeasureColumns(canvas, Variant::Pixel, 0, cols);
@@ -198,6 +227,8 @@ void ThtmlTable::WidthRange(platform::Canvas& canvas, int& minWidth, int& maxWid
   CellWidthRange(canvas, *Caption->Cell, captionMin, captionMax);
   minWidth = ClampWidth(std::max(sMin, captionMin));
   maxWidth = ClampWidth(std::max(sMax, captionMin));
+  widthRange_ = {minWidth, maxWidth};
+  widthRangeKey_ = key;
 }
 
 // ----------------------------------------------------------- distribution
@@ -423,6 +454,7 @@ void ThtmlTable::MeasureRows(platform::Canvas& canvas) {
       if (c.IsPlaceholder()) continue;
       int ignored = 0;
       int32_t curs = 0;
+      MeasuringScope measuring;
       c.ContentHeight = c.Cell->Layout(canvas, 0, ContentWidth(c.SpanWidth), ignored, curs);
       const int64_t h = std::max<int64_t>(c.ContentHeight, c.HeightAttr - pad2) + pad2 + CellSpacing;
       const int span = std::clamp<int>(c.RowSpan, 1, rows - r);
@@ -449,6 +481,12 @@ void ThtmlTable::MeasureRows(platform::Canvas& canvas) {
     for (int j = r; j < r + k; ++j) rowHeights_[static_cast<std::size_t>(j)] += static_cast<int32_t>(excess / k);
     rowHeights_[static_cast<std::size_t>(r + k - 1)] += static_cast<int32_t>(excess % k);
   }
+}
+
+int32_t ThtmlTable::RowsHeight() const {
+  int64_t sum = 0;
+  for (const int32_t h : rowHeights_) sum += h;
+  return ClampHeight(sum);
 }
 
 int32_t ThtmlTable::PlaceRows(platform::Canvas& canvas, int32_t y, int32_t& curs) {
@@ -520,7 +558,7 @@ int32_t ThtmlTable::Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentM
     flow = CaptionBand;
     gridTop += CaptionBand;
   }
-  flow += PlaceRows(canvas, ClampHeight(gridTop), curs);
+  flow += g_measuringOnly ? RowsHeight() : PlaceRows(canvas, ClampHeight(gridTop), curs);
   flow += CellSpacing;
   GridHeight = ClampHeight(flow - (CaptionAbove ? CaptionBand : 0));
   if (!CaptionAbove) {

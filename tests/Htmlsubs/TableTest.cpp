@@ -421,6 +421,113 @@ TEST(TableBadInput, NestedFiftyDeep) {
     EXPECT_EQ(tables[i - 1]->GridWidth, std::min<int>(800, tables[i]->GridWidth + 2 * 1 + 2 * 4)) << i;
 }
 
+namespace {
+
+// Walks the sections of cell in reading order and checks what the layout
+// left in them: every table cell's content was laid out where the table
+// places it (so the layout that only measured it was followed by the real
+// one), its height is what its sections take, and the text positions run
+// on without a gap. curs is the position the walk expects next.
+void ExpectPlaced(const TCell& cell, int32_t& curs, const std::string& where) {
+  EXPECT_EQ(cell.FirstIndex, curs) << where;
+  for (const auto& s : cell) {
+    auto* t = dynamic_cast<const ThtmlTable*>(s.get());
+    if (!t) {
+      EXPECT_EQ(s->FirstIndex, curs) << where;
+      curs += s->IndexCount;
+      continue;
+    }
+    EXPECT_EQ(t->FirstIndex, curs) << where;
+    const int32_t gridTop = t->TopY + (t->CaptionAbove ? t->CaptionBand : 0);
+    if (t->CaptionAbove) {
+      EXPECT_EQ(t->Caption->Cell->StartY, t->TopY) << where;
+      ExpectPlaced(*t->Caption->Cell, curs, where + " caption");
+    }
+    int32_t rowTop = 0;
+    for (int r = 0; r < t->Rows.Count(); ++r) {
+      for (const auto& c : *t->Rows[r]) {
+        if (c->IsPlaceholder()) continue;
+        const std::string at = where + " row " + std::to_string(r);
+        EXPECT_EQ(c->Cell->StartY, gridTop + rowTop + t->CellSpacing + t->CellPadding + c->ContentOffset) << at;
+        // The content's height as measured is the height it takes where it
+        // stands: its sections one below the other, or the lowest float.
+        int32_t flow = 0, lowest = 0;
+        for (const auto& inner : *c->Cell) {
+          flow += inner->FlowHeight;
+          lowest = std::max(lowest, inner->TopY + inner->PaintHeight - c->Cell->StartY);
+        }
+        EXPECT_EQ(c->ContentHeight, std::max(flow, lowest)) << at;
+        ExpectPlaced(*c->Cell, curs, at);
+      }
+      rowTop += t->Rows[r]->HeightOfRow;
+    }
+    if (!t->CaptionAbove) {
+      EXPECT_EQ(t->Caption->Cell->StartY, gridTop + t->GridHeight) << where;
+      ExpectPlaced(*t->Caption->Cell, curs, where + " caption");
+    }
+    EXPECT_EQ(t->IndexCount, curs - t->FirstIndex) << where;
+  }
+  EXPECT_EQ(cell.IndexCount, curs - cell.FirstIndex) << where;
+}
+
+void AddText(TCell& cell, const TMyFont& font, const std::string& text) {
+  auto s = std::make_unique<TSection>(0, font, nullptr, alLeft);
+  s->AppendText(text);
+  cell.Add(std::move(s));
+}
+
+}  // namespace
+
+TEST(TableLayout, NestedTablesArePlacedWhereTheyStandAtEveryWidth) {
+  // Four levels with captions above and below, row and column spans,
+  // vertical alignment, a floating table with text beside it and floating
+  // images; text before, between and after the tables.
+  Doc d;
+  d.Text("Before the tables");
+  TableMaker a(d, Attrs({{syBorder, "1"}}));
+  a.Caption("The outer caption");
+  a.Cell("left of the nested table", {}, vaBottom);
+  TCellObj& aHolder = a.Cell("holds B", {}, vaMiddle);
+  a.Row();
+  a.Cell("a wide cell under both", Attrs({{syColSpan, "2"}}));
+
+  TableMaker b(d, Attrs({{syCellPadding, "4"}}), alLeft, aHolder.Cell.get());
+  b.Caption("B's caption below", false);
+  b.Cell("over two rows", Attrs({{syRowSpan, "2"}}), vaMiddle);
+  TCellObj& bHolder = b.Cell("holds C", {}, vaTop);
+  b.Row();
+  b.Cell("under C", {}, vaBottom);
+
+  TableMaker c(d, Attrs({{syAlign, "left"}, {syBorder, "1"}}), alLeft, bHolder.Cell.get());
+  TCellObj& cHolder = c.Cell("", {}, vaTop);
+  c.Cell("beside D in C");
+
+  TableMaker dt(d, Attrs({{syWidth, "50%"}}), alLeft, cHolder.Cell.get());
+  dt.Cell("the deepest cell");
+  TCellObj& imageCell = dt.Cell("with an image");
+  Doc::Image(static_cast<TSection&>(*(*imageCell.Cell)[0]), 30, 40, 3);
+
+  dt.AddTo(*cHolder.Cell);
+  c.AddTo(*bHolder.Cell);
+  AddText(*bHolder.Cell, d.font, "text that flows beside the floating table C and below it");
+  b.AddTo(*aHolder.Cell);
+  AddText(*aHolder.Cell, d.font, "after B");
+  a.Add();
+  d.Text("After the tables");
+
+  std::string first;
+  for (int width : {1, 150, 700, 150}) {
+    d.Layout(width);
+    int32_t curs = 0;
+    ExpectPlaced(d.list, curs, "width " + std::to_string(width));
+    // Laid out again at a width it had before, the document comes out the same.
+    if (width == 150 && first.empty())
+      first = d.Dump();
+    else if (width == 150)
+      EXPECT_EQ(d.Dump(), first);
+  }
+}
+
 // ------------------------------------------------------- width distribution
 
 TEST(TableWidth, PixelCellWidthsAreMinimumsWhenTheTableHasNoWidth) {

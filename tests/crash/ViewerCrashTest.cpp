@@ -22,7 +22,6 @@ namespace {
 // Cases that still fail in the viewer, with the reason; each is reported as
 // skipped, never left out silently.
 const std::vector<std::pair<std::string, std::string>> kKnownViewerFailures = {
-    {"nesting-100000-table", "takes 67 s in an optimised build (the innermost of 256 nested tables gets 100,000 rows)"},
     {"images-10000", "takes 10 s in an optimised build"},
 };
 

@@ -1,7 +1,7 @@
 // orlanta-dump sections FILE [--width N]
 // orlanta-dump layout FILE --width N
 // orlanta-dump text FILE [--width N]
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -49,14 +49,15 @@ bool ParseArgs(const std::vector<std::string>& args, TArgs& out, std::ostream& e
   return true;
 }
 
-// Fonts need a GUI application; the dumps run without a display.
-std::unique_ptr<QGuiApplication> StartGui() {
-  if (QGuiApplication::instance()) return nullptr;
+// Fonts need a GUI application, and form controls (their frames come from
+// the widget style) a widget application; the dumps run without a display.
+std::unique_ptr<QApplication> StartGui() {
+  if (QCoreApplication::instance()) return nullptr;
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static int argc = 1;
   static char name[] = "orlanta-dump";
   static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
+  return std::make_unique<QApplication>(argc, argv);
 }
 
 // The copied text is Windows-1252 with CR LF line breaks; a terminal and
