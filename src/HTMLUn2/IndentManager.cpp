@@ -56,11 +56,15 @@ void IndentManagerBasic::Init(int left, int right) {
   CurrentLevel = 0;
 }
 
+// LeftAt and RightAt visit the blocks from the newest: a float takes its
+// place beyond those already at its Y, so the newest bands there reach
+// furthest, and the older blocks are then skipped by their widest edge
+// (thousands of floats side by side would otherwise each scan all).
 int IndentManagerBasic::LeftAt(int32_t y) const {
   int edge = 0;
   const Summary& s = Summarised(LeftBands, left_);
   const int count = LeftBands.Count();
-  for (int b = 0; b < static_cast<int>(s.Blocks.size()); ++b) {
+  for (int b = static_cast<int>(s.Blocks.size()) - 1; b >= 0; --b) {
     const BlockSummary& sum = s.Blocks[static_cast<size_t>(b)];
     if (y < sum.MinTop || y >= sum.MaxBottom || sum.MaxEdge <= edge) continue;
     for (int i = b * kBlock, end = std::min(count, i + kBlock); i < end; ++i)
@@ -73,7 +77,7 @@ int IndentManagerBasic::RightAt(int32_t y) const {
   int edge = 0;
   const Summary& s = Summarised(RightBands, right_);
   const int count = RightBands.Count();
-  for (int b = 0; b < static_cast<int>(s.Blocks.size()); ++b) {
+  for (int b = static_cast<int>(s.Blocks.size()) - 1; b >= 0; --b) {
     const BlockSummary& sum = s.Blocks[static_cast<size_t>(b)];
     if (y < sum.MinTop || y >= sum.MaxBottom || sum.MinEdge >= edge) continue;
     for (int i = b * kBlock, end = std::min(count, i + kBlock); i < end; ++i)

@@ -194,12 +194,17 @@ bool TFormControlObj::TabTo(bool backwards) {
 
 // ------------------------------------------------------------ TFormControlList
 
-TFormControlObj* TFormControlList::FindControl(int textIndex) const {
+int TFormControlList::IndexAtOrAfter(int textIndex) const {
   // The list is in text order: a binary search keeps sections with many
-  // controls fast to paint.
+  // controls fast to lay out and paint.
   auto it = std::lower_bound(Items.begin(), Items.end(), textIndex,
                              [](const TFormControlObj* c, int i) { return c->TextIndex < i; });
-  return it != Items.end() && (*it)->TextIndex == textIndex ? *it : nullptr;
+  return static_cast<int>(it - Items.begin());
+}
+
+TFormControlObj* TFormControlList::FindControl(int textIndex) const {
+  const auto i = static_cast<std::size_t>(IndexAtOrAfter(textIndex));
+  return i < Items.size() && Items[i]->TextIndex == textIndex ? Items[i] : nullptr;
 }
 
 int TFormControlList::HeightAt(int textIndex, bool& centreVertically) const {
@@ -215,9 +220,8 @@ int TFormControlList::WidthAt(int textIndex) const {
 }
 
 int TFormControlList::DistanceToNext(int textIndex) const {
-  auto it = std::lower_bound(Items.begin(), Items.end(), textIndex,
-                             [](const TFormControlObj* c, int i) { return c->TextIndex < i; });
-  return it != Items.end() ? (*it)->TextIndex - textIndex : 9999;
+  const int i = IndexAtOrAfter(textIndex);
+  return i < Count() ? Items[static_cast<std::size_t>(i)]->TextIndex - textIndex : 9999;
 }
 
 // ------------------------------------------------------------ from the tag

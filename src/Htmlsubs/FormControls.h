@@ -249,6 +249,9 @@ class TFormControlList {
   int Count() const { return static_cast<int>(Items.size()); }
   void Add(TFormControlObj* c) { Items.push_back(c); }
   TFormControlObj* FindControl(int textIndex) const;
+  // Index in Items of the first control at or after the text index (Count()
+  // when none is); Items are in text order.
+  int IndexAtOrAfter(int textIndex) const;
   // Window height of the control at the index (-1 when none), and whether
   // it is centred on the text.
   int HeightAt(int textIndex, bool& centreVertically) const;

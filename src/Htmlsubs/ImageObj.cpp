@@ -538,10 +538,15 @@ void TImageObjList::DuplicateFrom(TSectionList& list, const TImageObjList& sourc
   for (const auto& img : source) Add(std::make_unique<TImageObj>(list, *img));
 }
 
+int TImageObjList::IndexAtOrAfter(int pos) const {
+  const auto it = std::lower_bound(begin(), end(), pos,
+                                   [](const std::unique_ptr<TImageObj>& img, int p) { return img->CharIndex < p; });
+  return static_cast<int>(it - begin());
+}
+
 TImageObj* TImageObjList::PictureAt(int pos) const {
-  for (const auto& img : *this)
-    if (img->CharIndex == pos) return img.get();
-  return nullptr;
+  const int i = IndexAtOrAfter(pos);
+  return i < Count() && (*this)[i]->CharIndex == pos ? (*this)[i] : nullptr;
 }
 
 int TImageObjList::HeightAt(int pos, uint8_t& align) const {
@@ -559,9 +564,8 @@ int TImageObjList::WidthAt(int pos, uint8_t& align) const {
 }
 
 int TImageObjList::DistanceToNext(int pos) const {
-  for (const auto& img : *this)
-    if (img->CharIndex >= pos) return img->CharIndex - pos;
-  return 9999;
+  const int i = IndexAtOrAfter(pos);
+  return i < Count() ? (*this)[i]->CharIndex - pos : 9999;
 }
 
 bool TImageObjList::ImageAt(int x, int32_t y, TImageObj*& obj, int& ix, int& iy) const {

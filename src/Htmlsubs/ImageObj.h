@@ -127,9 +127,14 @@ HTMLUn2::TPicture* FetchImage(const std::string& source, uint8_t& transparent, Q
 // (upper-cased first); anything else keeps BOTTOM.
 uint8_t ImageAlignOf(const std::string& text);
 
+// The images of one text section in text order: each is added with the
+// marker at the end of the section's text, so CharIndex only grows along the
+// list and the lookups below are binary searches.
 class TImageObjList : public HTMLUn2::TFreeList<TImageObj> {
  public:
   void DuplicateFrom(TSectionList& list, const TImageObjList& source);
+  // Index of the first image at or after pos (Count() when none is).
+  int IndexAtOrAfter(int pos) const;
   TImageObj* PictureAt(int pos) const;
   // BoxHeight / BoxWidth of the image at pos, or -1 when none is there.
   int HeightAt(int pos, uint8_t& align) const;

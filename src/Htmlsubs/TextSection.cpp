@@ -236,10 +236,13 @@ int TSection::TextWidth(int start, int n, bool stripTrailing) {
     while (n > 1 && Chars[static_cast<std::size_t>(start + n - 1)] == ' ') --n;
   const int end = start + n;
   int w = PlainWidth(start, end);
-  for (const auto& img : Pictures)
-    if (img->CharIndex >= start && img->CharIndex < end && !img->Floating()) w += img->BoxWidth;
-  for (TFormControlObj* c : Controls.Items)
-    if (c->TextIndex >= start && c->TextIndex < end) w += c->Width();
+  for (int i = Pictures.IndexAtOrAfter(start); i < Pictures.Count() && Pictures[i]->CharIndex < end; ++i)
+    if (!Pictures[i]->Floating()) w += Pictures[i]->BoxWidth;
+  for (int i = Controls.IndexAtOrAfter(start); i < Controls.Count(); ++i) {
+    const TFormControlObj* c = Controls.Items[static_cast<std::size_t>(i)];
+    if (c->TextIndex >= end) break;
+    w += c->Width();
+  }
   // Each run piece is measured less its overhang.
   for (int p = start; p < end;) {
     int runEnd;
@@ -355,8 +358,8 @@ void TSection::FinishLine(LineWork& w, int n, HTMLUn2::IndentManager& indents) {
   }
   const int t = line->BandHeight;
   int above = 0, below = 0;
-  for (const auto& img : Pictures) {
-    if (img->CharIndex < w.Cur || img->CharIndex >= end) continue;
+  for (int i = Pictures.IndexAtOrAfter(w.Cur); i < Pictures.Count() && Pictures[i]->CharIndex < end; ++i) {
+    const TImageObj* img = Pictures[i];
     const int h = img->BoxHeight;
     switch (img->Align) {
       case iaTop:
@@ -375,8 +378,9 @@ void TSection::FinishLine(LineWork& w, int n, HTMLUn2::IndentManager& indents) {
         break;  // floats take no room in the line
     }
   }
-  for (TFormControlObj* c : Controls.Items) {
-    if (c->TextIndex < w.Cur || c->TextIndex >= end) continue;
+  for (int i = Controls.IndexAtOrAfter(w.Cur); i < Controls.Count(); ++i) {
+    TFormControlObj* c = Controls.Items[static_cast<std::size_t>(i)];
+    if (c->TextIndex >= end) break;
     const int h = c->Height();
     above = std::max(above, c->OnBaseline() ? h - (t - d) : h - t);
     c->LineTop = w.Y;

@@ -53,13 +53,17 @@ int32_t PlainLevelFloatBottom(const IndentManager& m) {
 }  // namespace
 
 TEST(IndentManagerBlocks, QueriesMatchAPlainScanOfTheBands) {
-  for (unsigned seed : {1u, 2u, 3u}) {
+  // Seeds 1 to 3 spread the bands down the page; seed 4 crowds them side by
+  // side at nearly one Y, far past the edges, as thousands of floats on one
+  // line do.
+  for (unsigned seed : {1u, 2u, 3u, 4u}) {
     std::mt19937 rnd(seed);
+    const unsigned spread = seed == 4 ? 2 : 20;
     IndentManager m;
     m.Init(0, 600);
     int32_t y = 0;
     for (int step = 0; step < 3000; ++step) {
-      y += static_cast<int32_t>(rnd() % 20);
+      y += static_cast<int32_t>(rnd() % spread);
       switch (rnd() % 4) {
         case 0: m.AddFloat(y, 5 + static_cast<int>(rnd() % 40), 1 + static_cast<int>(rnd() % 80), fkLeft); break;
         case 1: m.AddFloat(y, 5 + static_cast<int>(rnd() % 40), 1 + static_cast<int>(rnd() % 80), fkRight); break;

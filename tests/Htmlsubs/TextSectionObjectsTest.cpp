@@ -3,6 +3,9 @@
 // printed page limit.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "DocFixture.h"
 
 using namespace Htmlsubs;
@@ -69,6 +72,46 @@ TEST(TextSectionObjects, InlineImagesRaiseTheirLine) {
     EXPECT_EQ(line.PadBelow > 0, c.below);
     EXPECT_EQ(s.FlowHeight, line.Height());
   }
+}
+
+TEST(TextSectionObjects, EachLineMeasuresOnlyTheObjectsOnIt) {
+  // Images of growing height, each a line of its own, then the same with
+  // controls: a line takes the height and width of its own object, never
+  // of the one before or after it.
+  Doc d;
+  TSection& s = d.Text("");
+  std::vector<int> heights;
+  for (int i = 0; i < 40; ++i) {
+    heights.push_back(20 + 3 * i);
+    Doc::Image(s, 80, heights.back(), iaBottom);
+  }
+  std::vector<std::unique_ptr<FakeControl>> controls;
+  for (int i = 0; i < 40; ++i) {
+    controls.push_back(std::make_unique<FakeControl>(70 + i, 30 + 2 * i, true));
+    s.InsertControl(controls.back().get());
+  }
+  d.Layout(100);
+  ASSERT_EQ(s.LineList.Count(), 80);
+  for (int i = 0; i < 80; ++i) {
+    const LineRec& line = *s.LineList[i];
+    ASSERT_EQ(line.FirstChar, i);
+    ASSERT_EQ(line.CharsOnLine, 1);
+    const int h = i < 40 ? heights[static_cast<std::size_t>(i)] : controls[static_cast<std::size_t>(i - 40)]->Height();
+    EXPECT_EQ(line.BandHeight + line.PadAbove + line.PadBelow, h) << "line " << i;
+    const int w = i < 40 ? 80 : controls[static_cast<std::size_t>(i - 40)]->Width();
+    EXPECT_EQ(s.TextWidth(i, 1, false), w) << "line " << i;
+  }
+  EXPECT_EQ(s.TextWidth(38, 4, false), 80 + 80 + 70 + 71);
+  // The lookups by position: on an object, between and past them.
+  EXPECT_EQ(s.Pictures.PictureAt(0), s.Pictures[0]);
+  EXPECT_EQ(s.Pictures.PictureAt(39), s.Pictures[39]);
+  EXPECT_EQ(s.Pictures.PictureAt(40), nullptr);
+  EXPECT_EQ(s.Pictures.DistanceToNext(39), 0);
+  EXPECT_EQ(s.Pictures.DistanceToNext(40), 9999);
+  EXPECT_EQ(s.Controls.FindControl(40), controls[0].get());
+  EXPECT_EQ(s.Controls.FindControl(39), nullptr);
+  EXPECT_EQ(s.Controls.DistanceToNext(0), 40);
+  EXPECT_EQ(s.Controls.DistanceToNext(80), 9999);
 }
 
 TEST(TextSectionObjects, ImageWiderThanTheLineEndsTheLineBeforeIt) {

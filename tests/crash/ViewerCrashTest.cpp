@@ -21,9 +21,7 @@ namespace {
 
 // Cases that still fail in the viewer, with the reason; each is reported as
 // skipped, never left out silently.
-const std::vector<std::pair<std::string, std::string>> kKnownViewerFailures = {
-    {"images-10000", "takes 10 s in an optimised build"},
-};
+const std::vector<std::pair<std::string, std::string>> kKnownViewerFailures = {};
 
 class ViewerCrash : public ::testing::TestWithParam<crash::HostileCase> {};
 
