@@ -119,7 +119,6 @@ def run_batch(driver, batch, args, logdir, number):
             rc = subprocess.call(cmd, stdout=h, stderr=subprocess.STDOUT, env=env)
         text = open(log, "rb").read().decode("utf-8", "replace")
         done = set(re.findall(r"^qa: ok (.*) [0-9.]+ s peak", text, re.M))
-        started = re.findall(r"^qa: (/.*|[^ ].*)$", text, re.M)
         for m in re.finditer(r"^qa: FAULT (.*?): (.*)$", text, re.M):
             results.append((m.group(1), "fault", m.group(2)))
         finished = [f for f in rest if f in done]
@@ -129,13 +128,16 @@ def run_batch(driver, batch, args, logdir, number):
             break
         # The file that started last and did not finish ended the process.
         culprit = next((f for f in rest if f not in done), None)
-        if culprit is None:
-            break
-        status = "timeout" if rc == 3 else "crash"
         first_report = ""
         m = re.search(r"^(==\d+==ERROR: .*|.*runtime error: .*|SUMMARY: .*)$", text, re.M)
         if m:
             first_report = m.group(1)[:300]
+        if culprit is None:
+            # Every file finished, the exit did not: a leak report at exit
+            # belongs to the whole batch.
+            results.append(("batch of " + rest[0], "exit", "rc=%d %s log=%s" % (rc, first_report, log)))
+            break
+        status = "timeout" if rc == 3 else "crash"
         results.append((culprit, status, "rc=%d %s log=%s" % (rc, first_report, log)))
         rest = rest[rest.index(culprit) + 1:]
     return results
