@@ -1,6 +1,9 @@
 // Tables: TABLE with TR, TD, TH and CAPTION, read by a loop of their own.
 // Rows start on their own when a cell comes first; text between cells lands
 // in the enclosing cell, before the table.
+#include <exception>
+#include <functional>
+
 #include "HTMLUn2/Symbols.h"
 #include "reader/BuildState.h"
 #include "reader/ModelFactory.h"
@@ -67,6 +70,34 @@ void TBuilder::BuildTable(int level) {
       rowVAlign = VAlignOf(*attributes, 1);
     }
   };
+
+  // A failure inside the table (a comment left open ends the input) leaves
+  // through here: the table read so far joins the enclosing cell like the
+  // rest of what was read, and the current cell never points into the table
+  // destroyed with this frame.
+  struct Completion {
+    TBuilder& b;
+    Htmlsubs::TCell* enclosing;
+    std::function<void()> finish;
+    int exceptions = std::uncaught_exceptions();
+    ~Completion() {
+      if (std::uncaught_exceptions() == exceptions) return;
+      try {
+        finish();
+      } catch (...) {
+      }
+      b.CurCell = enclosing;
+    }
+  };
+  Completion completion{*this, enclosing, [&] {
+                          closeCellState();
+                          endOpenCell();
+                          table.EndRow();
+                          CurCell = enclosing;
+                          CurCell->Add(table.Finish());
+                          PendingStyle() = savedStyle;
+                          CurAlign = savedAlign;
+                        }};
 
   // 3.
   while (Lx.CurSymbol != syTableEnd && Lx.CurSymbol != syEof) {
@@ -147,13 +178,7 @@ void TBuilder::BuildTable(int level) {
   }
 
   // 4. A table never closed is completed at the end of the input.
-  closeCellState();
-  endOpenCell();
-  table.EndRow();
-  CurCell = enclosing;
-  CurCell->Add(table.Finish());
-  PendingStyle() = savedStyle;
-  CurAlign = savedAlign;
+  completion.finish();
   Lx.NextSymbol();
 }
 

@@ -469,6 +469,27 @@ TEST(Builder, UnclosedCommentFailureRules) {
   }
 }
 
+TEST(Builder, UnclosedCommentInATableCellKeepsTheTablesReadSoFar) {
+  // The comment ends the input inside a cell of a table nested in a cell:
+  // both tables stay in the document with the text of their cells, and
+  // nothing is added through a cell of a table already gone.
+  const std::string html =
+      "<P>before<TABLE><TR><TD>outer <B>cell</B><TD><TABLE><TR><TD>inner <B>text<!-- never closed";
+  TSectionList doc(nullptr, nullptr);
+  TAnchorList anchors;
+  EXPECT_THROW(ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors), platform::EParseError);
+  std::string runs;
+  CellRuns(doc, runs);
+  EXPECT_NE(runs.find("\"before\""), std::string::npos) << runs;
+  EXPECT_NE(runs.find("\"outer \""), std::string::npos) << runs;
+  EXPECT_NE(runs.find("\"inner \""), std::string::npos) << runs;
+  // The file reader ends quietly with the same document.
+  testsupport::TempDir dir;
+  TSectionList fromFile(nullptr, nullptr);
+  EXPECT_NO_THROW(ReadHtmlFile(dir.Write("t.htm", html), fromFile, anchors));
+  EXPECT_EQ(DumpSections(doc, anchors, true), DumpSections(fromFile, anchors, true));
+}
+
 TEST(Builder, MissingFileRaisesAfterCleanup) {
   TSectionList doc(nullptr, nullptr);
   TAnchorList anchors;
