@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "HTMLUn2/ImageCache.h"
+#include "HTMLUn2/NearestColor.h"
 #include "platform/FileNames.h"
 #include "platform/Limits.h"
 #include "platform/Screen.h"
@@ -270,12 +271,17 @@ std::unique_ptr<TPalette> CopyPalette(const TPalette* palette) {
   return copy;
 }
 
+namespace {
+const TNearestColor& SharedNearest();
+}  // namespace
+
 std::unique_ptr<TBitmap> ConvertToSharedPalette(std::unique_ptr<TBitmap> bitmap) {
   if (!bitmap || ScreenColorDepth() == 24 || !SharedPalette() || bitmap->Empty()) return bitmap;
   // Every picture is drawn in the one palette, matched colour by colour, so
-  // that all pictures of all documents show correctly side by side.
-  QImage indexed = bitmap->Image.convertToFormat(QImage::Format_Indexed8, SharedPalette()->ColorTable(),
-                                                 Qt::ThresholdDither | Qt::AvoidDither);
+  // that all pictures of all documents show correctly side by side. An
+  // 8-bit picture in colours of its own is matched too.
+  QImage indexed = SharedNearest().Convert(bitmap->Image);
+  if (indexed.isNull()) return bitmap;
   return std::make_unique<TBitmap>(std::move(indexed));
 }
 
@@ -287,6 +293,8 @@ struct UnitState {
   bool started = false;
   uint8_t depth = 24;
   std::unique_ptr<TPalette> shared;
+  // The shared palette's nearest colours, made on the first conversion.
+  std::unique_ptr<TNearestColor> nearest;
   const TPalette* library = nullptr;
   TBitmap defaultImage;
   TBitmap errorImage;
@@ -297,6 +305,13 @@ struct UnitState {
 UnitState& Unit() {
   static UnitState state;
   return state;
+}
+
+const TNearestColor& SharedNearest() {
+  UnitState& s = Unit();
+  if (!s.nearest || s.nearest->Table() != s.shared->ColorTable())
+    s.nearest = std::make_unique<TNearestColor>(s.shared->ColorTable());
+  return *s.nearest;
 }
 
 UnitState& Started() {
@@ -363,6 +378,7 @@ void StartImageUnit(int screenBitsPerPixel, KeepCache keep) {
   UnitState& s = Unit();
   s.depth = ColorClassOf(screenBitsPerPixel);
   s.shared.reset();
+  s.nearest.reset();
   if (s.depth == 8) s.shared = BuildSharedPalette();
   s.library = s.shared.get();
   s.defaultImage.Image = DrawDefaultPicture();
@@ -378,6 +394,7 @@ void FinishImageUnit() {
   UnitState& s = Unit();
   ImageCache().Clear();
   s.shared.reset();
+  s.nearest.reset();
   s.library = nullptr;
   s.defaultImage.Image = QImage();
   s.errorImage.Image = QImage();
