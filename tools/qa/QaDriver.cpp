@@ -233,10 +233,18 @@ class Driver {
     if (viewer_.SelLength() != 0) Fault(file_, "SetSelLength(0) left a selection");
     viewer_.CaretPos = 0;
     // A word of the copied text is in the document, so the search finds it
-    // (the copy is the document's start when the document is long).
-    for (const std::string& w : WordsOf(copied, 3)) {
+    // (the copy is the document's start when the document is long). An
+    // image or a control inside a word stands in the text as a character
+    // the copy leaves out, so a word the search misses is tried again by
+    // its first four letters, which the copy cannot have joined.
+    for (const std::string& whole : WordsOf(copied, 3)) {
       viewer_.CaretPos = 0;
-      if (!viewer_.FindText(w, true)) Fault(file_, "FindText(\"" + w + "\", true) found nothing");
+      std::string w = whole;
+      if (!viewer_.FindText(w, true)) {
+        w = whole.substr(0, 4);
+        viewer_.CaretPos = 0;
+        if (!viewer_.FindText(w, true)) Fault(file_, "FindText(\"" + w + "\", true) found nothing");
+      }
       viewer_.CaretPos = 0;
       if (!viewer_.FindText(w, false)) Fault(file_, "FindText(\"" + w + "\", false) found nothing");
       // Find again until the end (bounded: a real find dialog would too).
