@@ -518,8 +518,11 @@ int32_t TScrivo::ScrollPosition() const {
   int index = 0;
   if (!Document->SectionAtY(y, top, index)) return 0;
   // Section indices above 32767 do not fit the encoding; they come out
-  // negative, and a negative position is never written back.
-  const uint32_t encoded = (static_cast<uint32_t>(index) << 16) | (static_cast<uint32_t>(y - top) & 0xFFFFu);
+  // negative, and a negative position is never written back. An offset
+  // beyond 16 bits (deep inside a table taller than 65,535 pixels) is held
+  // at the largest one: wrapped, it would name a place near the table's top.
+  const uint32_t offset = static_cast<uint32_t>(std::clamp<int32_t>(y - top, 0, 0xFFFF));
+  const uint32_t encoded = (static_cast<uint32_t>(index) << 16) | offset;
   return static_cast<int32_t>(encoded);
 }
 

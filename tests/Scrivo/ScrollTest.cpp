@@ -137,6 +137,29 @@ TEST_F(ViewerTest, ScrollPositionNamesSectionAndOffset) {
   EXPECT_EQ(viewer->Document->YOffset, y);
 }
 
+TEST_F(ViewerTest, ScrollPositionDeepInATallSectionStaysNearItsPlace) {
+  // One table taller than 65,535 pixels is one section: an offset into it
+  // beyond 16 bits is held at the largest one, never wrapped back towards
+  // the table's top (a width change or a step back through the history
+  // would otherwise jump there).
+  std::string html = "<P>before<TABLE>";
+  for (int i = 0; i < 5000; ++i) html += "<TR><TD>row " + std::to_string(i) + "</TD></TR>";
+  LoadHtml(html + "</TABLE><P>after");
+  int32_t top = 0;
+  int index = 0;
+  const int32_t deep = 70000;
+  ASSERT_NE(viewer->Document->SectionAtY(deep, top, index), nullptr);
+  ASSERT_GT(viewer->Document->HeightBefore(index + 1) - top, deep + 1000 - top) << "the table is tall enough";
+  ASSERT_GT(deep - top, 65535);
+  viewer->ScrollToY(deep);
+  const int32_t pos = viewer->ScrollPosition();
+  EXPECT_EQ(pos >> 16, index);
+  EXPECT_EQ(pos & 0xFFFF, 0xFFFF);
+  viewer->ScrollToY(0);
+  viewer->SetScrollPosition(pos);
+  EXPECT_EQ(viewer->Document->YOffset, top + 0xFFFF);
+}
+
 TEST_F(ViewerTest, WidthChangeKeepsTheTextAtTheTop) {
   LoadHtml(Paragraphs(100));
   ASSERT_TRUE(viewer->ScrollToAnchor("p40"));

@@ -213,9 +213,18 @@ class Driver {
   // The same text on top after a layout for another width and back.
   void RoundTrip(const std::string& where) {
     viewer_.ScrollToY(viewer_.MaxVertical / 3);
+    // The position is read at the scroll bar's step, so it is written back there.
+    viewer_.ScrollToY(viewer_.VPos() * Scrivo::kVScrollStep);
+    const int32_t y = viewer_.Document->YOffset;
     const int32_t pos = viewer_.ScrollPosition();
+    viewer_.ScrollToY(0);
     viewer_.SetScrollPosition(pos);
-    if (viewer_.ScrollPosition() != pos)
+    // Positions the encoding cannot hold (a section beyond index 32767, an
+    // offset held at 65,535) come back elsewhere by design.
+    if (pos >= 0 && (pos & 0xFFFF) != 0xFFFF && viewer_.Document->YOffset != y)
+      Fault(file_, "SetScrollPosition(" + std::to_string(pos) + ") went to y " +
+                       std::to_string(viewer_.Document->YOffset) + ", not " + std::to_string(y) + " at " + where);
+    if (viewer_.ScrollPosition() != pos && pos >= 0)
       Fault(file_, "ScrollPosition " + std::to_string(pos) + " read back as " +
                        std::to_string(viewer_.ScrollPosition()) + " at " + where);
   }
