@@ -3,12 +3,16 @@
 // floating images. For each document it times what the viewer does with
 // it: load (read, build, layout at 1,000 pixels), then at widths 1, 200 and
 // 1,000 a layout, two paints, the scroll round trip, counting and copying
-// the selection.
+// the selection; then it prints the document to a PDF file in a temporary
+// folder. Nested tables are also timed by depth and by rows of the
+// innermost table.
 //
 //   hostile_bench [FILE...]   (without files: the generated documents)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -62,8 +66,18 @@ void Run(const Doc& d) {
     viewer.Document->CopySelectionToClipboard();
     select += Ms(t);
   }
-  std::printf("%-28s load %9.1f  layout %9.1f  paint %9.1f  scroll %7.1f  select %7.1f ms  height %d\n", d.Name.c_str(),
-              load, layout, paint, scroll, select, viewer.MaxVertical);
+  QTemporaryDir dir;
+  QPrinter& printer = Scrivo::CurrentPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("out.pdf"));
+  viewer.resize(1000, 300);
+  viewer.DoLayout();
+  t.restart();
+  viewer.PrintPages(1, 9999);
+  const double print = Ms(t);
+  printer.setOutputFileName(QString());
+  std::printf("%-28s load %8.1f  layout %8.1f  paint %7.1f  scroll %5.1f  select %5.1f  print %8.1f ms  pages %zu\n",
+              d.Name.c_str(), load, layout, paint, scroll, select, print, viewer.PrintedPageTops.size());
   std::fflush(stdout);
 }
 
@@ -80,8 +94,14 @@ int main(int argc, char** argv) {
     docs.push_back({argv[i], s.str()});
   }
   if (docs.empty()) {
+    // Tables nest at most 256 deep: past that every further table tag only
+    // adds rows to the innermost table.
     for (int depth : {1000, 10000, 100000})
       docs.push_back({"nested tables " + std::to_string(depth), Page(Repeat("<table><tr><td>", depth) + "x")});
+    for (int depth : {16, 64, 256})
+      for (int rows : {1000, 10000})
+        docs.push_back({"depth " + std::to_string(depth) + " rows " + std::to_string(rows),
+                        Page(Repeat("<table><tr><td>", depth) + "<table>" + Repeat("<tr><td>x<td>y", rows))});
     for (int rows : {10000, 100000})
       docs.push_back({"rows " + std::to_string(rows), Page("<table>" + Repeat("<tr><td>x", rows) + "</table>")});
     for (int n : {1000, 10000})

@@ -215,6 +215,13 @@ class ThtmlTable : public TSectionBase {
   // than rows: the last is the rows' total height), and the largest row span.
   std::vector<int32_t> rowTops_;
   int maxRowSpan_ = 1;
+  // For painting, as of the last layout: each row's top from the grid top
+  // as the paint adds up the row heights, and the lowest any cell of that row
+  // or a row above it reaches. A paint starts at the first row that reaches
+  // the clip, so that a page far down a long table does not walk every row
+  // above it.
+  std::vector<int64_t> rowStarts_;
+  std::vector<int64_t> rowReach_;
   // What the measured widths and heights were worked out for.
   struct MeasureKey {
     uint64_t Pass = 0;

@@ -520,6 +520,15 @@ int32_t ThtmlTable::PlaceRows(platform::Canvas& canvas, int32_t y, int32_t& curs
                      ContentWidth(c.SpanWidth), ignored, curs);
     }
   }
+  rowStarts_.assign(static_cast<std::size_t>(rows), 0);
+  rowReach_.assign(static_cast<std::size_t>(rows), 0);
+  int64_t start = 0, reach = INT64_MIN;
+  for (int r = 0; r < rows; ++r) {
+    rowStarts_[static_cast<std::size_t>(r)] = start;
+    reach = std::max(reach, start + Rows[r]->TallestSpan);
+    rowReach_[static_cast<std::size_t>(r)] = reach;
+    start += Rows[r]->HeightOfRow;
+  }
   return rowTops_[static_cast<std::size_t>(rows)];
 }
 

@@ -111,9 +111,15 @@ int32_t ThtmlTable::Paint(platform::Canvas& canvas, const platform::Rect& clip, 
   if (printing) regionBottom = std::min(regionBottom, ToWindow(doc.PageLimit, o));
   SpacingRegion region({PaintX, std::max(clip.Top - 1, ToWindow(gridTop, o)), PaintX + GridWidth, regionBottom});
 
-  // 5. The rows.
-  int64_t rowTop = gridTop;
-  for (int r = 0; r < Rows.Count(); ++r) {
+  // 5. The rows. Those above the first that reaches the clip would all be
+  //    passed over.
+  int first = 0;
+  if (rowReach_.size() == static_cast<std::size_t>(Rows.Count()) && rowStarts_.size() == rowReach_.size()) {
+    const int64_t clipTop = int64_t{clip.Top} + o - gridTop;
+    first = static_cast<int>(std::lower_bound(rowReach_.begin(), rowReach_.end(), clipTop) - rowReach_.begin());
+  }
+  int64_t rowTop = gridTop + (first < Rows.Count() ? rowStarts_[static_cast<std::size_t>(first)] : 0);
+  for (int r = first; r < Rows.Count(); ++r) {
     const TCellList& row = *Rows[r];
     const int64_t top = rowTop;
     rowTop += row.HeightOfRow;

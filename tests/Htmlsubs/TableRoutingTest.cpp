@@ -82,6 +82,36 @@ TEST(TablePrinting, WhereThePageEnds) {
   }
 }
 
+TEST(TablePrinting, EveryRowOfALongTablePrintsOnPageAfterPage) {
+  // Pages of 300 pixels down a table of 400 rows: each row's text is printed
+  // on exactly one page, and the pages follow each other without a gap.
+  Doc d;
+  TableMaker m(d, {});
+  AddRows(m, 400);
+  m.Add();
+  d.list.ForPrinter = true;
+  platform::RecordingCanvas printer({0, 0, 600, 1000}, true);
+  d.list.SetDefaults("Times New Roman", "Courier New", 12, platform::clBlack, platform::clBlue, platform::clWhite);
+  int mw;
+  int32_t curs = 0;
+  const int32_t height = d.list.Layout(printer, 0, 600, mw, curs);
+  std::vector<int> printedOn(400, 0);
+  int32_t top = 0;
+  int pages = 0;
+  while (top < height && pages < 100) {
+    printer.ClearLines();
+    d.list.ScrollTo(top);
+    d.list.Paint(printer, {0, 0, 600, 300}, 600, 0, 0);
+    const std::string printed = printer.Text();
+    for (int r = 0; r < 400; ++r) printedOn[static_cast<std::size_t>(r)] += Has(printed, "cell " + std::to_string(r));
+    ASSERT_GT(d.list.PageLimit, top);
+    top = d.list.PageLimit;
+    ++pages;
+  }
+  EXPECT_EQ(pages, (400 + 6) / 7) << "pages end between rows: 7 rows of 42 pixels fit a page of 300";
+  for (int r = 0; r < 400; ++r) EXPECT_EQ(printedOn[static_cast<std::size_t>(r)], 1) << "row " << r;
+}
+
 TEST(TablePrinting, TheFirstRowEndsThePageAtTheTableTop) {
   Doc d;
   d.list.Add(std::make_unique<Filler>(200));
@@ -388,6 +418,49 @@ TEST(TablePaint, BackgroundsBevelsAndTheBorderColourInTheSpacing) {
   int lines = 0;
   for (const std::string& line : d.canvas.Lines()) lines += line.rfind("LINE", 0) == 0;
   EXPECT_EQ(lines, 5 * 4 + 4);
+}
+
+TEST(TablePaint, APaintFarDownALongTableDrawsWhatReachesIntoIt) {
+  // 300 rows of 42 pixels; a yellow cell in row 10 spans 150 rows (to the
+  // bottom of row 159), an aqua one in row 200 spans two.
+  Doc d;
+  TableMaker m(d, {});
+  for (int r = 0; r < 300; ++r) {
+    m.Row();
+    if (r == 10) m.Cell("tall", Attrs({{syRowSpan, "150"}, {syBgColor, "yellow"}}));
+    if (r == 200) m.Cell("short", Attrs({{syRowSpan, "2"}, {syBgColor, "aqua"}}));
+    m.Cell("row " + std::to_string(r), Attrs({{syHeight, "40"}}));
+  }
+  ThtmlTable& t = m.Add();
+  d.Layout(400);
+  ASSERT_EQ(t.Rows[5]->HeightOfRow, 42);
+  struct Case {
+    int32_t top;  // document y at the top of the 300-pixel window
+    bool yellow, aqua;
+    int shown, hidden;  // a row whose text is drawn, one whose text is not
+  } cases[] = {
+      {0, false, false, 3, 20},
+      {100 * 42, true, false, 100, 95},
+      {159 * 42 + 20, true, false, 160, 150},
+      {170 * 42, false, false, 170, 165},
+      {201 * 42 + 10, false, true, 202, 199},
+      {290 * 42, false, false, 295, 280},
+  };
+  for (const Case& c : cases) {
+    d.canvas.ClearLines();
+    d.list.ScrollTo(c.top);
+    d.list.Paint(d.canvas, {0, 0, 400, 300}, 2000, 0, 0);
+    bool yellow = false, aqua = false;
+    for (const auto& f : Fills(d.canvas)) {
+      yellow |= f.color == "#FFFF00";
+      aqua |= f.color == "#00FFFF";
+    }
+    const std::string painted = d.canvas.Text();
+    EXPECT_EQ(yellow, c.yellow) << c.top;
+    EXPECT_EQ(aqua, c.aqua) << c.top;
+    EXPECT_TRUE(Has(painted, "row " + std::to_string(c.shown))) << c.top;
+    EXPECT_FALSE(Has(painted, "row " + std::to_string(c.hidden))) << c.top;
+  }
 }
 
 TEST(TablePaint, RendersABorderedTableWithSpansAndColours) {
