@@ -14,6 +14,7 @@
 #include <string>
 
 #include "HTMLUn2/Lists.h"
+#include "Htmlsubs/Pool.h"
 #include "platform/Canvas.h"
 #include "platform/FontMetrics.h"
 
@@ -38,7 +39,7 @@ constexpr int16_t kFixedSizeFactor = 10;
 // plus its size factor and whether it is the fixed-pitch face. Every change of
 // name, size or style is announced through OnChange, so the run that owns the
 // font measures again before the next layout.
-class TMyFont {
+class TMyFont : public TPooled<TMyFont> {
  public:
   TMyFont() = default;
   explicit TMyFont(const platform::FontSpec& font) : spec_(font) {}
@@ -88,7 +89,7 @@ class TMyFont {
 platform::TColor PaletteRelative(platform::TColor colour);
 
 // One font run of a text section.
-class TFontObj {
+class TFontObj : public TPooled<TFontObj> {
  public:
   enum TScriptShift : uint8_t { ssNormal = 0, ssSubscript = 1, ssSuperscript = 2 };
 

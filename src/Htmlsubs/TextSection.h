@@ -42,7 +42,7 @@ struct TBuilderFontState {
 TBuilderFontState& BuilderFontState();
 
 // One laid-out line.
-struct LineRec {
+struct LineRec : TPooled<LineRec> {
   int32_t FirstChar = 0;   // index in Chars of the line's first character
   int16_t PadAbove = 0;    // extra space above the text band (tall images and controls)
   int16_t PadBelow = 0;    // extra space below the text band

@@ -14,15 +14,24 @@ namespace platform {
 const FontMetrics& FontMetrics::For(const std::string& name, int sizePoints, uint8_t style) {
   using Key = std::tuple<std::string, int, uint8_t>;
   static std::map<Key, std::unique_ptr<FontMetrics>> cache;
+  // A document asks for the same few fonts over and over, run after run
+  // (plain, bold, plain, italic, ...): the last answers are checked before
+  // the map. Entries are never removed, so the pointers stay valid.
+  constexpr int kRecent = 4;
+  thread_local const FontMetrics* recent[kRecent] = {};
+  thread_local int nextSlot = 0;
   if (sizePoints < 1) sizePoints = 1;
   if (sizePoints > 2000) sizePoints = 2000;
-  Key key(name, sizePoints, style & (fsBold | fsItalic | fsUnderline | fsStrikeOut));
+  style &= fsBold | fsItalic | fsUnderline | fsStrikeOut;
+  for (const FontMetrics* m : recent)
+    if (m && m->size_ == sizePoints && m->style_ == style && m->name_ == name) return *m;
+  Key key(name, sizePoints, style);
   auto it = cache.find(key);
-  if (it != cache.end()) return *it->second;
-  auto made = std::make_unique<FontMetrics>(name, sizePoints, std::get<2>(key));
-  const FontMetrics& ref = *made;
-  cache.emplace(std::move(key), std::move(made));
-  return ref;
+  if (it == cache.end())
+    it = cache.emplace(std::move(key), std::make_unique<FontMetrics>(name, sizePoints, style)).first;
+  recent[nextSlot] = it->second.get();
+  nextSlot = (nextSlot + 1) % kRecent;
+  return *it->second;
 }
 
 FontMetrics::FontMetrics(const std::string& name, int sizePoints, uint8_t style)
