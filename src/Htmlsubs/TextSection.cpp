@@ -106,19 +106,22 @@ int TSection::KeepEmptyLine() {
 }
 
 void TSection::SwitchFont(const TSectionList& list, const TMyFont& newFont) {
+  // The run's font is made complete first (pending style, script size), so
+  // that the run measures once rather than after every step.
+  const TBuilderFontState& state = BuilderFontState();
+  auto font = std::make_unique<TMyFont>(newFont);
+  font->AddStyle(state.PendingStyle);
+  if (state.ScriptState == TFontObj::ssSubscript || state.ScriptState == TFontObj::ssSuperscript)
+    font->SetSizeFactor(list, MulDiv(font->SizeFactor, 3, 4));
   TFontObj* last = Runs.Last();
   if (last->StartIndex == IndexCount) {
-    last->Font->Assign(newFont);
+    last->Font->Assign(*font);
   } else {
-    auto run = std::make_unique<TFontObj>(std::make_unique<TMyFont>(newFont), IndexCount);
+    auto run = std::make_unique<TFontObj>(std::move(font), IndexCount);
     run->Link = last->Link;
     last = Runs.Add(std::move(run));
   }
-  const TBuilderFontState& state = BuilderFontState();
-  last->Font->AddStyle(state.PendingStyle);
   last->ScriptShift = state.ScriptState;
-  if (last->ScriptShift == TFontObj::ssSubscript || last->ScriptShift == TFontObj::ssSuperscript)
-    last->Font->SetSizeFactor(list, MulDiv(last->Font->SizeFactor, 3, 4));
   InvalidateAdvances();
 }
 

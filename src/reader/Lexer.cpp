@@ -3,6 +3,9 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
@@ -56,6 +59,24 @@ constexpr std::array<bool, 256> MakePlainRun(bool withSpace) {
 }
 constexpr auto kPlainRun = MakePlainRun(false);
 constexpr auto kPlainRunKeep = MakePlainRun(true);
+
+#if defined(__SSE2__)
+// How many of the 16 bytes at p a text run copies as they stand: bytes of
+// kPlainRun (kPlainRunKeep when keeping spaces), and when folding also a
+// single space that an ordinary byte follows.
+template <bool keepSpaces>
+int PlainPrefix(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i above32 = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(33)), v);
+  const __m128i markup = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+  const unsigned plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(markup, above32)));
+  const unsigned space = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+  // A space in the last place has no known follower and stops the block.
+  const unsigned bad = keepSpaces ? ~(plain | space) & 0xFFFFu : (~(plain | space) | (space & ~(plain >> 1))) & 0xFFFFu;
+  return bad ? __builtin_ctz(bad) : 16;
+}
+#endif
 
 // A chunk that holds only the end-of-input character; sources point at it
 // when they are used up, so every later read gives 26 again.
@@ -663,6 +684,18 @@ void TLexer::ReadText() {
     const char* q = cur_;
     const char* e = end_;
     while (n < kMaxTextRun) {
+#if defined(__SSE2__)
+      // Sixteen bytes at a time while they are ordinary, or (folding) single
+      // spaces each followed by an ordinary byte. The byte copied last is
+      // never a space here, so no two spaces meet across blocks.
+      if (e - q >= 16 && n + 16 <= kMaxTextRun) {
+        const int k = KeepSpaces ? PlainPrefix<true>(q) : PlainPrefix<false>(q);
+        std::memcpy(buf + n, q, 16);
+        n += static_cast<std::size_t>(k);
+        q += k;
+        if (k == 16) continue;
+      }
+#endif
       if (q < e && plain[static_cast<unsigned char>(*q)]) {
         buf[n++] = *q++;
         continue;
