@@ -277,10 +277,15 @@ namespace {
 constexpr int kMaxNameLength = 12;
 constexpr int kBuckets = 26 * (kMaxNameLength + 1);
 
+// Names padded with zeros to 16 bytes compare as two 64-bit words.
+constexpr std::size_t kPaddedName = 16;
+static_assert(kMaxNameLength < kPaddedName);
+
 template <int N>
 struct TNameIndex {
   std::array<uint8_t, N> Order{};
   std::array<uint8_t, kBuckets + 1> Start{};
+  std::array<std::array<char, kPaddedName>, N> Padded{};  // the names, in Order's order
 };
 
 constexpr int Bucket(char first, std::size_t len) { return (first - 'A') * (kMaxNameLength + 1) + static_cast<int>(len); }
@@ -299,7 +304,15 @@ constexpr TNameIndex<N> BuildIndex(const Entry (&table)[N]) {
   for (int k = 0; k < kBuckets; ++k) count[k + 1] += count[k];
   for (int k = 0; k <= kBuckets; ++k) ix.Start[k] = static_cast<uint8_t>(count[k]);
   for (int i = 0; i < N; ++i) ix.Order[count[Bucket(table[i].Name[0], NameLength(table[i].Name))]++] = static_cast<uint8_t>(i);
+  for (int j = 0; j < N; ++j)
+    for (std::size_t c = 0; table[ix.Order[j]].Name[c]; ++c) ix.Padded[j][c] = table[ix.Order[j]].Name[c];
   return ix;
+}
+
+inline uint64_t Word(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
 }
 
 constexpr auto kTagIndex = BuildIndex(kTagTable);
@@ -312,12 +325,14 @@ template <typename Entry, int N>
 int FindInIndex(const TNameIndex<N>& ix, const Entry (&table)[N], std::string_view name) {
   if (name.empty() || name.size() > kMaxNameLength || name[0] < 'A' || name[0] > 'Z') return -1;
   int k = Bucket(name[0], name.size());
-  for (int j = ix.Start[k]; j < ix.Start[k + 1]; ++j) {
-    const char* entry = table[ix.Order[j]].Name;
-    std::size_t i = 1;  // the first letter chose the bucket
-    while (i < name.size() && entry[i] == name[i]) ++i;
-    if (i == name.size()) return ix.Order[j];
-  }
+  // Same first letter and length: the padded names are equal exactly when
+  // the names are (a NUL inside the name cannot match an entry's padding,
+  // since the lengths agree and entries hold no NUL).
+  char padded[kPaddedName] = {};
+  for (std::size_t i = 0; i < name.size(); ++i) padded[i] = name[i];
+  const uint64_t lo = Word(padded), hi = Word(padded + 8);
+  for (int j = ix.Start[k]; j < ix.Start[k + 1]; ++j)
+    if (Word(ix.Padded[j].data()) == lo && Word(ix.Padded[j].data() + 8) == hi) return ix.Order[j];
   return -1;
 }
 
@@ -339,13 +354,48 @@ THtmlSymbol LookupAttribute(std::string_view name) {
   return i < 0 ? syUnknownAttr : kAttributeTable[i].Symbol;
 }
 
+namespace {
+
+// Entity names are case-sensitive ("Eacute", "eacute"): they are indexed by
+// their first character ('A' to 'z') and length, as the tags are.
+constexpr int kEntityFirsts = 'z' - 'A' + 1;
+constexpr int kMaxEntityName = 6;
+constexpr int EntityBucket(char first, std::size_t len) {
+  return (first - 'A') * (kMaxEntityName + 1) + static_cast<int>(len);
+}
+
+struct TEntityIndex {
+  std::array<uint8_t, kEntityCount> Order{};
+  std::array<uint8_t, kEntityFirsts * (kMaxEntityName + 1) + 1> Start{};
+};
+
+constexpr TEntityIndex BuildEntityIndex() {
+  TEntityIndex ix;
+  constexpr int kCount = kEntityFirsts * (kMaxEntityName + 1);
+  std::array<int, kCount + 1> count{};
+  for (const auto& e : kEntityTable) ++count[EntityBucket(e.Name[0], NameLength(e.Name)) + 1];
+  for (int k = 0; k < kCount; ++k) count[k + 1] += count[k];
+  for (int k = 0; k <= kCount; ++k) ix.Start[k] = static_cast<uint8_t>(count[k]);
+  for (int i = 0; i < kEntityCount; ++i)
+    ix.Order[count[EntityBucket(kEntityTable[i].Name[0], NameLength(kEntityTable[i].Name))]++] = static_cast<uint8_t>(i);
+  return ix;
+}
+
+constexpr TEntityIndex kEntityIndex = BuildEntityIndex();
+
+}  // namespace
+
 bool LookupEntity(std::string_view name, char& ch) {
-  if (name.empty()) return false;
-  for (const auto& e : kEntityTable)
+  if (name.empty() || name.size() > kMaxEntityName || name[0] < 'A' || name[0] > 'z') return false;
+  const int k = EntityBucket(name[0], name.size());
+  // The table order decides between equal names, as a scan from the start would.
+  for (int j = kEntityIndex.Start[k]; j < kEntityIndex.Start[k + 1]; ++j) {
+    const TEntityEntry& e = kEntityTable[kEntityIndex.Order[j]];
     if (SameName(name, e.Name)) {
       ch = static_cast<char>(e.Char);
       return true;
     }
+  }
   return false;
 }
 

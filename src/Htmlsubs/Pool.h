@@ -91,7 +91,7 @@ class TPooled {
 #endif
     return ::operator new(n);
   }
-  static void operator delete(void* p, std::size_t n) noexcept {
+  static void operator delete(void* p, [[maybe_unused]] std::size_t n) noexcept {
     if (!p) return;
 #ifndef ORLANTA_POOLS_OFF
     if (n == sizeof(T)) {
@@ -99,7 +99,7 @@ class TPooled {
       return;
     }
 #endif
-    ::operator delete(p, n);
+    ::operator delete(p);
   }
 };
 

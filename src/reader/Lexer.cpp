@@ -333,7 +333,16 @@ void TLexer::SkipComment() {
 void TLexer::SkipDashComment() {
   // Only "--", optional blanks and ">" end it; "--" before other text does not.
   for (;;) {
-    while (CurChar != '-') ReadFoldedChar(true);
+    while (CurChar != '-') {
+      // Only the next "-" matters: the bytes before it are passed over in the
+      // chunk (line ends need no folding here), up to the end-of-input
+      // character if it stands among them.
+      const char* dash = static_cast<const char*>(std::memchr(cur_, '-', static_cast<std::size_t>(end_ - cur_)));
+      const char* stop = dash ? dash : end_;
+      const char* eof = static_cast<const char*>(std::memchr(cur_, kEofChar, static_cast<std::size_t>(stop - cur_)));
+      cur_ = eof ? eof : stop;
+      ReadFoldedChar(true);
+    }
     ReadFoldedChar(true);
     if (CurChar == '-') {
       while (CurChar == '-') ReadFoldedChar(true);
@@ -424,7 +433,8 @@ void TLexer::AddAttribute(THtmlSymbol sy, int32_t value, std::string_view text) 
   spareAttributes_.pop_back();
   a->Which = sy;
   a->Value = value;
-  a->Text.assign(text);
+  a->Text.clear();
+  a->Text.append(text);
   TagAttributes.Add(std::move(a));
 }
 
@@ -536,15 +546,20 @@ bool TLexer::ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& valu
       while (q < e && *q != ' ' && *q != '%' && *q != '>' && simple(*q)) ++q;
       if (q >= e || (*q != ' ' && *q != '%' && *q != '>') || q - v >= static_cast<std::ptrdiff_t>(kMaxAttrValue))
         return false;
-      if (*q == ' ') return false;  // "50 %": the general reader looks past the blanks
+      // The general reader looks past blanks after the number for a "%"
+      // ("50 %"); spaces and then an ordinary byte other than "%" are taken
+      // here, anything else is left to it.
+      const char* r = q;
+      while (r < e && *r == ' ') ++r;
+      if (r != q && (r >= e || *r == '%' || !simple(*r))) return false;
       for (const char* k = v; k < q; ++k) text.Append(detail::kUpperChar[static_cast<unsigned char>(*k)]);
       value = IntegerOrZero(text.View());
       if (*q == '%') {
         text.Append('%');
-        ++q;
-        if (q >= e) return false;
+        ++r;
+        if (r >= e) return false;
       }
-      next = q;
+      next = r;
     } else if (c != ' ' && c != '>' && simple(c)) {
       const char* q = v + 1;
       while (q < e && *q != ' ' && *q != '>' && simple(*q)) ++q;
@@ -717,7 +732,7 @@ void TLexer::ReadText() {
   }
   if (n > 0) {
     CurSymbol = syText;
-    TokenText.assign(buf, n);
+    TokenText.append(buf, n);  // NextSymbol emptied it; append skips assign's overlap checks
   }
 }
 

@@ -13,9 +13,11 @@
 // The builder inspects CurSymbol, TokenText, HeadingLevel and TagAttributes,
 // reads preformatted text character by character through NextChar / CurChar,
 // and sets KeepSpaces, RawScript and AtParagraphStart.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -78,7 +80,9 @@ struct TShortText {
   }
   // Appends what fits of [p, q).
   void Append(const char* p, const char* q) {
-    for (; p < q && Size < sizeof Data; ++p) Data[Size++] = *p;
+    const std::size_t n = std::min(static_cast<std::size_t>(q - p), sizeof Data - Size);
+    std::memcpy(Data + Size, p, n);
+    Size += n;
   }
   std::string_view View() const { return {Data, Size}; }
 };
