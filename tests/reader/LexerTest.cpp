@@ -123,6 +123,11 @@ TEST(Lexer, Attributes) {
       {"quoted percent", "<TD WIDTH=\"50%\">", "syTd syWidth=50\"50%\"\n"},
       {"unquoted percent", "<TD WIDTH=50%>", "syTd syWidth=50\"50%\"\n"},
       {"unquoted percent after blank", "<TD WIDTH=50 %>", "syTd syWidth=50\"50%\"\n"},
+      {"percent after blank and tab", "<TD WIDTH=50 \t%>", "syTd syWidth=50\"50%\"\n"},
+      {"number, blanks, next attribute", "<TABLE BORDER=1  CELLPADDING=2>",
+       "syTable syBorder=1\"1\" syCellPadding=2\"2\"\n"},
+      {"number, blanks, end of tag", "<TD WIDTH=50  >x", "syTd syWidth=50\"50\"\nsyText \"x\"\n"},
+      {"number, blanks, junk", "<TD WIDTH=50  =x>", "syTd syWidth=50\"50\"\n"},
       {"number with unit", "<IMG WIDTH=100px>", "syImg syWidth=0\"100PX\"\n"},
       {"signed", "<FONT SIZE=+2 COLOR=-1>", "syFont sySize=2\"+2\" syColor=-1\"-1\"\n"},
       {"sign only", "<FONT SIZE=->", "syFont sySize=0\"-\"\n"},
@@ -196,6 +201,15 @@ TEST(Lexer, TextRunsAndCharacters) {
       {"control", "a\x01" "b", "syText \"a\"\nsyOtherChar \"\\x01\"\nsyText \"b\"\n"},
       {"Ctrl-Z ends the input", "a\x1A<b>c", "syText \"a\"\n"},
       {"high bytes are text", "\x80\xFF", "syText \"\\x80\\xFF\"\n"},
+      // Runs are copied sixteen bytes at a time: blanks at and across the
+      // block's edge, and a blank pair at the run's limit.
+      {"two blanks across a block edge", std::string(15, 'a') + "  b", "syText \"" + std::string(15, 'a') + " b\"\n"},
+      {"blank, then line end at a block edge", std::string(15, 'a') + " \r\nb",
+       "syText \"" + std::string(15, 'a') + " b\"\n"},
+      {"blank pair at the limit", std::string(98, 'a') + " b c",
+       "syText \"" + std::string(98, 'a') + " b\"\nsyText \" c\"\n"},
+      {"single blanks over several blocks", "one two three four five six seven eight nine ten",
+       "syText \"one two three four five six seven eight nine ten\"\n"},
       {"DEL is text", "\x7F", "syText \"\\x7F\"\n"},
       {"empty", "", ""},
   });
@@ -481,6 +495,8 @@ TEST(Lexer, ChunkBoundariesDoNotChangeTheSymbols) {
       "a<!-- c -- d -->b<!DOCTYPE x><!---->c<FONT SIZE=+1 COLOR=#FF0000>d</FONT>",
       "a  \r\n <!-- c -->  b\n\n<b> c \t&amp; d \x01 e  >  f\r\n\r\ng",
       "words and words and words and words and words and words and words and words and words and more",
+      "aaaaaaaaaaaaaaa  bbbbbbbbbbbbbbb \r\nccccccccccccccc ddddddddddddddd\teeeeeeeeeeeeeee &amp; fffffffff",
+      "<TABLE BORDER=1  CELLPADDING=2 WIDTH=50  ><TD WIDTH=7 \t%><!-- a - b -- c ---  \r\n>x",
       "x  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\nx  y\r\n",
   };
   for (const char* input : inputs) {
