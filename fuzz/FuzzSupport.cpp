@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include <QApplication>
 #include <QGuiApplication>
 
 #include "platform/Reporter.h"
@@ -19,16 +20,19 @@ class SilentReporter : public platform::Reporter {
   void Report(platform::ReportKind, const std::string&) override {}
 };
 
-}  // namespace
-
-void StartQt(int* argc, char*** argv) {
+void Start(int* argc, char*** argv, bool widgets) {
   static QGuiApplication* app = nullptr;
   if (app) return;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   // Kept alive for the whole process: libFuzzer never returns to main.
-  app = new QGuiApplication(*argc, *argv);
+  app = widgets ? new QApplication(*argc, *argv) : new QGuiApplication(*argc, *argv);
   platform::SetReporter(std::make_unique<SilentReporter>());
 }
+
+}  // namespace
+
+void StartQt(int* argc, char*** argv) { Start(argc, argv, false); }
+void StartQtWidgets(int* argc, char*** argv) { Start(argc, argv, true); }
 
 void Fail(const char* what) {
   std::fprintf(stderr, "fuzz invariant broken: %s\n", what);

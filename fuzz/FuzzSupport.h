@@ -12,6 +12,9 @@ namespace fuzz {
 
 // Starts the QGuiApplication once; call from LLVMFuzzerInitialize.
 void StartQt(int* argc, char*** argv);
+// The same with a QApplication, for targets that make widgets (the viewer
+// and the form controls it places).
+void StartQtWidgets(int* argc, char*** argv);
 
 // Takes values from the front of the fuzzer's input; what is left is the
 // payload. Reads past the end give zeros, so every input is a valid run.

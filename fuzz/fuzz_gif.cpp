@@ -1,15 +1,25 @@
 // GIF bytes through the decoder: a scan of the structure, a full decode, the
 // still picture of the first frame, the animated-GIF reader, and the image
-// reading's GIF path with this decoder installed.
+// reading's GIF path with this decoder installed. An animated file then
+// plays a few ticks, drawn into a small image after each, and a duplicate
+// played with the same ticks must compose the same pictures.
 //
 // Input: one byte of options, then the file.
-//   (reserved for later use)
+//   bits 0-2: ticks (0 to 7)
+//   bits 3-5: the time step of a tick, in steps of 40 ms (0 to 280)
+//   bit 6:    drawn stretched to 40 x 24 instead of the screen's size
+//   bit 7:    drawn over a tiled background picture instead of a colour
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "HTMLGif/GifImage.h"
 #include "HTMLUn2/Images.h"
+#include "platform/Canvas.h"
 #include "platform/Limits.h"
 
 using namespace HTMLGif;
@@ -51,6 +61,73 @@ void CheckImage(const TGIFImage& img, bool scanned) {
   }
 }
 
+// The animation's own invariants after every tick.
+void CheckAnimation(const TGIFImage& gif) {
+  fuzz::Check(gif.FrameIndex >= 1 && gif.FrameIndex <= gif.FrameCount, "the frame shown is one of the frames");
+  fuzz::Check(gif.CurrentLoop >= 1, "loops count from 1");
+  if (gif.LoopLimit > 0 && gif.Running)
+    fuzz::Check(gif.CurrentLoop <= static_cast<int>(gif.LoopLimit), "a limited animation runs its loops only");
+  if (!gif.ComposeSurface.isNull())
+    fuzz::Check(gif.ComposeSurface.width() == gif.ImageWidth && gif.ComposeSurface.height() == gif.ImageHeight,
+                "the composition covers the logical screen");
+}
+
+// Plays the animation and a duplicate of it tick by tick, drawing both.
+void Play(TGIFImage& gif, uint8_t options) {
+  const int ticks = options & 7;
+  const uint32_t step = ((options >> 3) & 7) * 40u;
+  const bool stretched = options & 64;
+  const int w = stretched ? 40 : std::min(gif.ImageWidth, 256);
+  const int h = stretched ? 24 : std::min(gif.ImageHeight, 256);
+  static QImage tile = [] {
+    QImage t(7, 5, QImage::Format_RGB32);
+    t.fill(QColor(200, 180, 20));
+    t.setPixel(0, 0, qRgb(0, 0, 255));
+    return t;
+  }();
+  TGIFImage::TBackground background;
+  background.Color = 0x336699;
+  if (options & 128) {
+    background.Image = &tile;
+    background.YOffset = 13;
+  }
+  std::unique_ptr<TGIFImage> copy = gif.Duplicate();
+  fuzz::Check(copy->FrameIndex == 1 && copy->FrameCount == gif.FrameCount, "a duplicate starts at frame 1");
+  // A decode skips its first due tick; a duplicate does not inherit that.
+  copy->SkipTick = gif.SkipTick;
+  gif.StartComposition();
+  uint32_t now = 1000;
+  gif.SetRunning(true, now);
+  copy->SetRunning(true, now);
+  QImage a(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+  QImage b(a.size(), QImage::Format_RGB32);
+  for (int i = 0; i <= ticks; ++i) {
+    if (i > 0) {
+      now += step;
+      const bool advanced = gif.Tick(now);
+      fuzz::Check(copy->Tick(now) == advanced, "a duplicate advances with its original");
+    }
+    CheckAnimation(gif);
+    fuzz::Check(copy->FrameIndex == gif.FrameIndex, "a duplicate shows its original's frame");
+    a.fill(Qt::white);
+    b.fill(Qt::white);
+    {
+      QPainter pa(&a);
+      platform::QtCanvas ca(pa);
+      gif.Draw(ca, background, 3, 2, w, h);
+      QPainter pb(&b);
+      platform::QtCanvas cb(pb);
+      copy->Draw(cb, background, 3, 2, w, h);
+    }
+    fuzz::Check(gif.ComposeSurface == copy->ComposeSurface, "a duplicate composes what its original does");
+    fuzz::Check(a == b, "a duplicate draws what its original does");
+  }
+  (void)gif.CurrentOnWhite();
+  gif.SetFrameIndex(gif.FrameCount);
+  gif.SetFrameIndex(gif.FrameCount + 1);
+  CheckAnimation(gif);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -65,7 +142,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
-  (void)in.Byte();
+  const uint8_t options = in.Byte();
   const std::string_view bytes = in.Rest();
 
   TGIFImage scan;
@@ -99,6 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (animated) {
     fuzz::Check(!single && animated->FrameCount >= 2, "the animated reader keeps only images of several frames");
     CheckImage(*animated, false);
+    Play(*animated, options);
   }
 
   platform::TMemoryStream stream{std::string(bytes)};

@@ -15,6 +15,7 @@
 #include "Htmlsubs/SectionList.h"
 #include "platform/FileNames.h"
 #include "platform/Limits.h"
+#include "platform/Streams.h"
 
 namespace Htmlsubs {
 
@@ -66,11 +67,9 @@ bool ReadDevice(QIODevice* device, std::string& bytes) {
   if (device->isSequential() || device->size() > platform::kMaxImageFileBytes) return false;
   const qint64 keep = device->pos();
   device->seek(0);
-  const QByteArray all = device->read(platform::kMaxImageFileBytes + 1);
+  const bool read = platform::ReadToEnd(*device, platform::kMaxImageFileBytes, bytes);
   device->seek(keep);
-  if (all.size() > platform::kMaxImageFileBytes) return false;
-  bytes.assign(all.constData(), static_cast<std::size_t>(all.size()));
-  return true;
+  return read;
 }
 
 }  // namespace

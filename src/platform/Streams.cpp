@@ -34,11 +34,27 @@ bool TMemoryStream::LoadFrom(QIODevice& device, int64_t limit) {
   Clear();
   if (!device.isOpen() && !device.open(QIODevice::ReadOnly)) return false;
   if (!device.isReadable() || device.isSequential() || device.size() > limit || !device.seek(0)) return false;
-  const QByteArray bytes = device.read(limit + 1);
+  std::string bytes;
+  const bool read = ReadToEnd(device, limit, bytes);
   device.seek(0);
-  if (bytes.size() > limit) return false;
-  SetBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!read) return false;
+  SetBytes(std::move(bytes));
   return true;
+}
+
+bool ReadToEnd(QIODevice& device, int64_t limit, std::string& bytes) {
+  constexpr int64_t kPiece = 64 * 1024;
+  bytes.clear();
+  std::string piece(static_cast<std::size_t>(kPiece), '\0');
+  while (static_cast<int64_t>(bytes.size()) <= limit) {
+    const int64_t want = std::min<int64_t>(kPiece, limit + 1 - static_cast<int64_t>(bytes.size()));
+    const qint64 got = device.read(piece.data(), want);
+    if (got <= 0) break;
+    bytes.append(piece.data(), static_cast<std::size_t>(got));
+  }
+  if (static_cast<int64_t>(bytes.size()) <= limit) return true;
+  bytes.clear();
+  return false;
 }
 
 TFileStream::TFileStream(const std::string& name) : file_(QString::fromStdString(MapFileName(name))) {

@@ -65,6 +65,11 @@ class TMemoryStream : public TStream {
   int64_t pos_ = 0;
 };
 
+// The bytes of a device from its position to its end, read in pieces so that
+// the memory taken follows the device's size, not the limit. False when the
+// device holds more than limit bytes from there (bytes is then empty).
+bool ReadToEnd(QIODevice& device, int64_t limit, std::string& bytes);
+
 // A file opened for reading (the name goes through MapFileName). Check
 // IsOpen() before use; a stream that did not open reads nothing.
 class TFileStream : public TStream {

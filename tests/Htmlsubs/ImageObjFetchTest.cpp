@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <string>
 
 // The GIF decoder tests' writer, compiled into this test program.
@@ -127,6 +128,40 @@ TEST(ImageObjFetch, TheApplicationsBitmapWithAColourGetsAMask) {
   EXPECT_FALSE(MaskIsWhite(img->PictureMask, 1, 1));
   d.list.Paint(d.canvas, {0, 0, 300, 200}, 2000, 0, 0);
   EXPECT_NE(d.canvas.Text().find("masked"), std::string::npos) << d.canvas.Text();
+}
+
+namespace {
+
+// A device that remembers the largest read asked of it.
+class RecordingBuffer : public QBuffer {
+ public:
+  qint64 largestRead = 0;
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    largestRead = std::max(largestRead, maxSize);
+    return QBuffer::readData(data, maxSize);
+  }
+};
+
+}  // namespace
+
+TEST(ImageObjFetch, AStreamFromTheApplicationIsReadForItsOwnSize) {
+  // Asking the device for the whole image size limit at once allocated and
+  // cleared 64 MB for every picture, however small.
+  CacheCleared cleared;
+  const std::string bytes = TwoFrames(10, 10);
+  QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  RecordingBuffer buffer;
+  buffer.setBuffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  Doc d;
+  d.list.OnImageRequest = [&](QObject*, const std::string&, QIODevice*& stream) { stream = &buffer; };
+  TImageObj* img = d.Text("x ").InsertImage(Attrs({{sySrc, 0, "anim.gif"}}), nullptr);
+  d.Layout(300);
+  ASSERT_NE(img->Gif(), nullptr);
+  EXPECT_EQ(img->Gif()->FrameCount, 2);
+  EXPECT_LE(buffer.largestRead, 1 << 20);
 }
 
 TEST(ImageObjFetch, AnAnimatedGifAdvancesOnlyWhileThePaintDrawsIt) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "HTMLUn2/Symbols.h"
 #include "Htmlsubs/FormControls.h"
@@ -12,8 +13,8 @@
 #include "reader/BuildState.h"
 #include "reader/Builder.h"
 #include "reader/ModelFactory.h"
-#include "reader/ReaderHooks.h"
 #include "reader/SectionDump.h"
+#include "reader/ReaderHooks.h"
 #include "support/TestSupport.h"
 
 using namespace HtmlReader;
@@ -488,6 +489,31 @@ TEST(Builder, UnclosedCommentInATableCellKeepsTheTablesReadSoFar) {
   TSectionList fromFile(nullptr, nullptr);
   EXPECT_NO_THROW(ReadHtmlFile(dir.Write("t.htm", html), fromFile, anchors));
   EXPECT_EQ(DumpSections(doc, anchors, true), DumpSections(fromFile, anchors, true));
+}
+
+TEST(Builder, UnclosedCommentInACaptionBetweenCellsOrAListKeepsTheTable) {
+  // The error leaves the table's loop while a cell of it is the current
+  // cell: the table must still reach the document, with what was read.
+  struct Case {
+    const char* html;
+    std::vector<const char*> kept;  // texts the dump must show
+  } cases[] = {
+      // (The text run being read when the error comes is lost, as outside tables.)
+      {"<table><tr><td>cell<b><!-- open", {"ThtmlTable", "\"cell\""}},
+      {"<table><caption>cap<b><!-- open", {"ThtmlTable", "\"cap\""}},
+      {"<table><tr><td>a</td> between<b><!-- open", {"ThtmlTable", "\"a\"", "\"between\""}},
+      {"<ul><li><table><tr><td>in list<b><!-- open", {"ThtmlTable", "\"in list\""}},
+  };
+  for (const auto& c : cases) {
+    const std::string html = c.html;
+    TSectionList doc(nullptr, nullptr);
+    TAnchorList anchors;
+    EXPECT_THROW(ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors), platform::EParseError)
+        << html;
+    const std::string dump = DumpSections(doc, anchors, false);
+    for (const char* text : c.kept) EXPECT_NE(dump.find(text), std::string::npos) << html << "\n" << dump;
+    LayoutForDump(doc, 300);
+  }
 }
 
 TEST(Builder, MissingFileRaisesAfterCleanup) {
