@@ -171,12 +171,16 @@ int32_t IndentManagerBasic::LevelFloatBottom() const {
         a = LeftBands[i]->Edge;
         break;
       }
-  // The lowest band that reaches past that indent.
+  // The lowest band that reaches past that indent. Bands come in Y order,
+  // so the lowest ones are near the end: walking the blocks from there, the
+  // first match leaves every earlier block but a few to be skipped on its
+  // summary (walking from the front rescanned each block whose bottom was
+  // lower, which made lists that alternate two levels quadratic to lay out).
   const Summary& s = Summarised(LeftBands, left_);
   const int count = LeftBands.Count();
   bool found = false;
   int32_t bottom = 0;
-  for (int blk = 0; blk < static_cast<int>(s.Blocks.size()); ++blk) {
+  for (int blk = static_cast<int>(s.Blocks.size()) - 1; blk >= 0; --blk) {
     const BlockSummary& sum = s.Blocks[static_cast<size_t>(blk)];
     if (sum.MaxEdge <= a || (found && sum.MaxBottom <= bottom)) continue;
     for (int i = blk * kBlock, end = std::min(count, i + kBlock); i < end; ++i) {

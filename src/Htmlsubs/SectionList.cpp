@@ -220,11 +220,12 @@ int32_t TSectionList::Paint(platform::Canvas& canvas, const platform::Rect& clip
   Indents->Init(x, x + Indents->LayoutWidth);
   Indents->PaintClipWidth = static_cast<int16_t>(clipWidth);
   int32_t result;
-  if (!ForPrinter && !canvas.IsPrinter() && y == topsOrigin_ && walkTop_.size() == static_cast<std::size_t>(Count()) &&
-      Count() > 0) {
+  if (y == topsOrigin_ && walkTop_.size() == static_cast<std::size_t>(Count()) && Count() > 0) {
     // The sections lie in Y order and every TopY is already what a walk from
     // y would set, so the walk can start at the first section whose drawing
-    // reaches the clip and stop below it.
+    // reaches the clip and stop below it. Printing takes this path too: only
+    // sections that reach into the page move PageLimit, and a walk from the
+    // top for every page made long documents quadratic to print.
     const int32_t clipTop = YOffset + clip.Top - y;  // relative to y
     const int32_t clipBottom = YOffset + clip.Bottom - y;
     const auto first = std::lower_bound(reach_.begin(), reach_.end(), clipTop) - reach_.begin();

@@ -128,9 +128,13 @@ int32_t TCell::PaintFrom(int from, platform::Canvas& canvas, const platform::Rec
 
 bool TCell::LinkAt(platform::Canvas& canvas, int x, int32_t y, HTMLUn2::TUrlTarget& link,
                    TFormControlObj*& formControl) {
+  // Tops only grow: no section from the first one below y on can reach up
+  // to it, so the walk ends there instead of visiting the whole cell on
+  // every mouse move.
   int32_t t = 0;
   for (const auto& s : *this) {
-    if (t <= y && y < t + s->PaintHeight && s->LinkAt(canvas, x, y - t, link, formControl)) return true;
+    if (t > y) break;
+    if (y < t + s->PaintHeight && s->LinkAt(canvas, x, y - t, link, formControl)) return true;
     t += s->FlowHeight;
   }
   return false;
@@ -139,7 +143,8 @@ bool TCell::LinkAt(platform::Canvas& canvas, int x, int32_t y, HTMLUn2::TUrlTarg
 bool TCell::ObjectAt(int x, int32_t y, TImageObj*& obj, int& ix, int& iy) {
   int32_t t = 0;
   for (const auto& s : *this) {
-    if (t <= y && y < t + s->PaintHeight && s->ObjectAt(x, y - t, obj, ix, iy)) return true;
+    if (t > y) break;  // as in LinkAt
+    if (y < t + s->PaintHeight && s->ObjectAt(x, y - t, obj, ix, iy)) return true;
     t += s->FlowHeight;
   }
   return false;

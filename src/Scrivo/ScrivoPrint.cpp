@@ -119,6 +119,11 @@ void TScrivo::PrintPages(int16_t first, int16_t last) {
     int32_t curs = 0;
     copy->Layout(measure.canvas, 0, g.W, maxWidth, curs);
   }
+  // Where the flow of the sections ends: a page whose top lies there or
+  // below finds no line (what LineAtY would answer, without a walk over the
+  // sections for every page, which made long documents quadratic to print).
+  int64_t flowEnd = 0;
+  for (int i = 0; i < copy->Count(); ++i) flowEnd += (*copy)[i]->FlowHeight;
   const platform::Rect body{g.MLeft, g.MTop, g.MLeft + g.W, g.MTop + g.H};
   // The clip region in device pixels keeps the body inside its margins.
   const QRect clipDev(0, g.MTopDev - 1, g.WDev + g.MLeftDev + 2, g.HDev + 3);
@@ -175,9 +180,7 @@ void TScrivo::PrintPages(int16_t first, int16_t last) {
     int32_t next = copy->PageLimit;
     if (next <= topPos) next = topPos + g.H;
     topPos = next;
-    int32_t lineTop = 0;
-    int index = 0;
-    if (!copy->LineAtY(topPos, lineTop, index)) stop = true;
+    if (topPos < 0 || topPos >= flowEnd) stop = true;
     if (!stop && page >= first && page < last) printer.newPage();
     if (page == std::numeric_limits<int16_t>::max()) break;
     ++page;

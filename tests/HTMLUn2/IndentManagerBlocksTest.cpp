@@ -86,3 +86,23 @@ TEST(IndentManagerBlocks, QueriesMatchAPlainScanOfTheBands) {
     ASSERT_EQ(m.LevelFloatBottom(), PlainLevelFloatBottom(m));
   }
 }
+
+// Definition lists alternate two levels (DT one left of DD), so every item
+// closes a band whose bottom is the lowest so far; the deeper the bands lie
+// in the list, the more the answer depends on the last ones.
+TEST(IndentManagerBlocks, AlternatingLevelsMatchAPlainScan) {
+  IndentManager m;
+  m.Init(0, 600);
+  m.ChangeLevel(0, 6);
+  int32_t y = 0;
+  for (int step = 0; step < 2000; ++step) {
+    y += 3 + step % 5;
+    m.ChangeLevel(y, step % 2 == 0 ? 5 : 6);
+    if (step % 97 == 0) m.AddFloat(y, 30, 400, fkLeft);
+    if (step % 13 == 0) ASSERT_EQ(m.LevelFloatBottom(), PlainLevelFloatBottom(m)) << "step " << step;
+  }
+  for (int level : {6, 5, 1, 0}) {
+    m.ChangeLevel(y += 4, level);
+    EXPECT_EQ(m.LevelFloatBottom(), PlainLevelFloatBottom(m)) << "level " << level;
+  }
+}

@@ -193,6 +193,40 @@ TEST(PageBreak, EndsThePrintedPageUnlessAtItsVeryTop) {
   EXPECT_EQ(d.list.PageLimit, 500);
 }
 
+// Printing paints every page from the document's first section unless the
+// walk can start at the page; both must break the pages at the same places.
+// A paint from another origin (y 1) makes the next paint walk from the top.
+TEST(PageBreak, PagesBreakAsAWalkFromTheTopWould) {
+  Doc d;
+  for (int i = 0; i < 120; ++i) {
+    TSection& s = d.Text("paragraph " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 9) * 12, 'w') +
+                         " and more words to wrap at the printed width");
+    if (i % 11 == 0) Doc::Image(s, 40, 20 + i, i % 2 ? iaLeft : iaRight);
+    if (i % 17 == 0) d.list.Add(std::make_unique<TPage>());
+  }
+  d.list.ForPrinter = true;
+  d.list.SetDefaults("Times New Roman", "Courier New", 12, platform::clBlack, platform::clBlue, platform::clWhite);
+  platform::RecordingCanvas printer({0, 0, 300, 1000}, true);
+  int mw;
+  int32_t curs = 0;
+  d.list.Layout(printer, 0, 300, mw, curs);
+  auto pageTops = [&](bool fromTheTop) {
+    std::vector<int32_t> tops;
+    for (int32_t top = 0; tops.size() < 200;) {
+      tops.push_back(top);
+      if (fromTheTop) d.list.Paint(printer, {0, 0, 300, 1}, 300, 0, 1);
+      d.list.ScrollTo(top);
+      d.list.Paint(printer, {0, 0, 300, 250}, 300, 0, 0);
+      if (d.list.PageLimit <= top) break;
+      top = d.list.PageLimit;
+    }
+    return tops;
+  };
+  const std::vector<int32_t> walked = pageTops(true);
+  EXPECT_GT(walked.size(), 5u);
+  EXPECT_EQ(walked, pageTops(false));
+}
+
 // ------------------------------------------------------------ preformatted
 
 TEST(PreFormated, KeepsSpacesAndNeverWraps) {

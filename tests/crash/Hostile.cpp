@@ -54,6 +54,8 @@ std::vector<HostileCase> MakeHtmlCases() {
   add("nesting-100000-blockquote", [] { return Nesting("<blockquote>", 100000); }, 30, 1024);
   add("nesting-100000-center", [] { return Nesting("<center>", 100000); }, 30, 1024);
   add("nesting-100000-mixed", [] { return Nesting("<table><tr><td><ul><li><font size=7><b><a href=x>", 20000); }, 30, 1024);
+  add("nesting-100000-div", [] { return Nesting("<div align=right>", 100000); }, 30, 1024);
+  add("nesting-100000-dl", [] { return Nesting("<dl><dt>t<dd>", 100000); }, 30, 1024);
   add("ends-100000-unopened", [] { return Page(Repeat("</table></td></tr></ul></font></a></form></select>", 20000)); });
 
   // Constructs that never end.
@@ -81,11 +83,31 @@ std::vector<HostileCase> MakeHtmlCases() {
     for (int i = 0; i < 10000; ++i) s += " width=" + std::to_string(i) + " bgcolor=#" + std::to_string(i) + " x" + std::to_string(i);
     return Page("<table><tr>" + s + ">cell</table>");
   });
+  add("attributes-10000-every-tag", [] {
+    std::string many;
+    for (int i = 0; i < 10000; ++i) many += " a" + std::to_string(i) + "=" + std::to_string(i);
+    const std::string last = " width=30 size=3 color=red href=x name=n value=v src=x.gif";
+    std::string s;
+    for (const char* tag : {"body", "font", "img", "a", "input", "table", "hr", "ol", "select", "textarea", "map", "area"})
+      s += std::string("<") + tag + many + last + ">t";
+    return Page(s);
+  });
   add("colspan-zero", [] { return Spans("0"); });
   add("colspan-negative", [] { return Spans("-1"); });
   add("colspan-65535", [] { return Spans("65535"); });
   add("colspan-huge", [] { return Spans("2147483648"); });
   add("colspan-overflow", [] { return Spans("99999999999999999999"); });
+  add("colspan-2147483647", [] { return Spans("2147483647"); });
+  add("colspan-4294967296", [] { return Spans("4294967296"); });
+  add("colspan-min-int", [] { return Spans("-2147483648"); });
+  add("rowspan-65535-in-rows-10000", [] { return Page(Table("rowspan=65535 colspan=2", 10000, 2)); }, 30, 512);
+  add("ol-start-max", [] {
+    std::string s;
+    for (const char* type : {"1", "a", "A", "i", "I"})
+      for (const char* start : {"2147483647", "-2147483648", "32767", "65535", "3999", "0"})
+        s += std::string("<ol type=") + type + " start=" + start + "><li>a<li>b<li>c<li>d</ol>";
+    return Page(s);
+  });
   add("rows-10000", [] { return Page(Table("", 10000, 3)); }, 30, 512);
   add("columns-10000", [] { return Page(Table("", 2, 10000)); }, 30, 512);
   add("width-huge", [] {
@@ -113,6 +135,16 @@ std::vector<HostileCase> MakeHtmlCases() {
                                           2500) +
                 "</form>");
   }, 60, 1024);
+  add("map-areas-10000", [] {
+    std::string areas;
+    for (int i = 0; i < 10000; ++i)
+      areas += "<area shape=rect coords=\"" + std::to_string(i % 40) + ",0,50," + std::to_string(50 - i % 50) + "\" href=a" +
+               std::to_string(i) + ">";
+    return Page("<map name=m>" + areas + "</map><img src=x.gif usemap=#m width=50 height=50 border=0>");
+  });
+  add("textarea-lines-100000", [] {
+    return Page("<form><textarea rows=5 cols=20>" + std::string(1 << 20, 'L') + Repeat("\r\nline", 100000) + "</textarea></form>");
+  }, 30, 1024);
   add("select-options-100000", [] { return Page("<form><select name=s>" + Repeat("<option value=v>item", 100000) + "</select></form>"); }, 60, 1024);
   add("images-10000", [] { return Page(Repeat("<img src=missing.gif alt=\"no picture\" width=20 height=20 align=left>", 10000)); }, 30, 1024);
 
@@ -149,6 +181,16 @@ std::vector<HostileCase> MakeHtmlCases() {
     const std::string words = "lorem ipsum dolor sit amet consectetur adipiscing elit ";
     return Repeat(words, Volume(50u << 20) / words.size());
   }, 120, 4096);
+  // The same volume in paragraphs: a section holds 20,000 characters, the
+  // rest of one long text is not shown, so only paragraphs bring all of it
+  // through layout and painting.
+  add("text-paragraphs-50mb", [] {
+    const std::string words = Repeat("lorem ipsum dolor sit amet consectetur adipiscing elit ", 140) + "<p>\n";
+    return Page(Repeat(words, Volume(50u << 20) / words.size()));
+  }, 120, 4096);
+  add("breaks-100000", [] { return Page(Repeat("<br>", 50000) + Repeat("x<br clear=all>", 50000)); }, 30, 1024);
+  add("anchors-10000", [] { return Page(Repeat("<a name=same>s</a><a name=\"\">e</a><a href=#same>l</a>", 10000)); });
+  add("pre-tabs-1mb", [] { return Page("<pre>" + std::string(1 << 20, '\t') + "x\n" + Repeat("\tx", 100000) + "</pre>"); }, 30, 512);
   add("pre-line-1mb", [] { return Page("<pre>" + Repeat("0123456789", 100000) + "</pre>"); }, 30, 512);
   add("word-1mb", [] { return Page(std::string(1 << 20, 'w')); }, 30, 512);
   add("spaces-1mb", [] { return Page(std::string(1 << 20, ' ') + "x" + std::string(1 << 20, '\n')); }, 30, 512);
