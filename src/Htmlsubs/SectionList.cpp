@@ -164,6 +164,21 @@ void TSectionList::CopySelectionToClipboard() {
   RunSelection(std::make_unique<HTMLUn2::ClipBuffer>());
 }
 
+TSectionBase* TSectionList::SectionAtY(int32_t y, int32_t& top, int& index) const {
+  if (walkTop_.size() != static_cast<std::size_t>(Count())) return TCell::SectionAtY(y, top, index);
+  // The last section that starts at or above y is the only one that can
+  // hold it: sections of no height before it start where it does.
+  const auto after = std::upper_bound(walkTop_.begin(), walkTop_.end(), y);
+  if (after == walkTop_.begin()) return nullptr;
+  const int i = static_cast<int>(after - walkTop_.begin()) - 1;
+  TSectionBase* s = (*this)[i];
+  const int32_t t = walkTop_[static_cast<std::size_t>(i)];
+  if (y >= t + s->FlowHeight) return nullptr;
+  top = t;
+  index = i;
+  return s;
+}
+
 TSectionBase* TSectionList::LineAtY(int32_t y, int32_t& top, int& index) const {
   TSectionBase* s = SectionAtY(y, top, index);
   if (auto* text = dynamic_cast<TSection*>(s)) {

@@ -128,6 +128,9 @@ class TSectionList : public TCell {
   const HTMLUn2::TMapItem* FindMap(const std::string& name) const;
   // The section at y and, for a text section, top advanced to the line holding y.
   TSectionBase* LineAtY(int32_t y, int32_t& top, int& index) const;
+  // As the cell's, by a binary search over the tops of the last layout
+  // (printing asks for every page, scrolling and the mouse for every move).
+  TSectionBase* SectionAtY(int32_t y, int32_t& top, int& index) const override;
 
   int32_t Layout(platform::Canvas& canvas, int32_t y, int width, int& maxWidth, int32_t& curs) override;
   int32_t Paint(platform::Canvas& canvas, const platform::Rect& clip, int clipWidth, int x, int32_t y) override;

@@ -120,7 +120,7 @@ class TCell : public HTMLUn2::TFreeList<TSectionBase> {
   bool CharAt(int32_t cursor, char& ch, TSectionBase*& obj);
   void CopySelection();
   // The first section whose flow band holds y (relative to the cell's top).
-  TSectionBase* SectionAtY(int32_t y, int32_t& top, int& index) const;
+  virtual TSectionBase* SectionAtY(int32_t y, int32_t& top, int& index) const;
   // FlowHeight of the first min(n, Count - 1) sections.
   int32_t HeightBefore(int n) const;
   void RefreshFonts();

@@ -7,6 +7,7 @@
 
 #include "DocFixture.h"
 #include "HTMLUn2/Images.h"
+#include "Htmlsubs/BlockItems.h"
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
 
@@ -94,6 +95,10 @@ TEST(Cell, HeightBeforeAndSectionAtY) {
     TSectionBase* s = d.list.SectionAtY(c.y, top, index);
     EXPECT_EQ(s ? index : -1, c.index) << c.y;
     if (s) EXPECT_EQ(top, c.top) << c.y;
+    // The document's search over its layout answers as the cell's walk.
+    int32_t cellTop = 0;
+    int cellIndex = -1;
+    EXPECT_EQ(d.list.TCell::SectionAtY(c.y, cellTop, cellIndex), s) << c.y;
   }
 }
 
@@ -294,4 +299,46 @@ TEST(SectionList, PaintFromTheFirstVisibleSectionMatchesTheFullWalk) {
   slow.list.Paint(slow.canvas, clip, 2000, 0, 8);
   // The float of the first section reaches into this viewport.
   EXPECT_NE(slow.canvas.Text().find("IMAGE"), std::string::npos) << slow.canvas.Text();
+}
+
+TEST(SectionList, PrintingFromTheFirstSectionOnThePageMatchesTheFullWalk) {
+  // Pages down a document of paragraphs, a page break, a rule and tall
+  // floats: starting each page at its first section prints the same as
+  // walking every section, and the pages end at the same places.
+  auto build = [](Doc& d) {
+    for (int i = 0; i < 120; ++i) {
+      TSection& s = d.Text("paragraph " + std::to_string(i) + " with words enough to wrap onto a second line");
+      if (i % 25 == 3) Doc::Image(s, 40, 500, iaRight);
+      if (i == 60) d.list.Add(std::make_unique<TPage>());
+      if (i == 80) d.list.Add(std::make_unique<THorzLine>(HTMLUn2::TAttributeList()));
+    }
+    d.list.ForPrinter = true;
+  };
+  Doc fast, slow;
+  build(fast);
+  build(slow);
+  platform::RecordingCanvas printer({0, 0, 600, 1000}, true), elsewhere({0, 0, 600, 1000}, true);
+  for (Doc* d : {&fast, &slow}) {
+    d->list.SetDefaults("Times New Roman", "Courier New", 12, platform::clBlack, platform::clBlue, platform::clWhite);
+    int mw;
+    int32_t curs = 0;
+    d->list.Layout(printer, 0, 300, mw, curs);
+  }
+  const platform::Rect page{0, 0, 300, 400};
+  int32_t top = 0;
+  for (int n = 0; n < 60 && top < fast.list.Last()->TopY + 20; ++n) {
+    fast.list.ScrollTo(top);
+    slow.list.ScrollTo(top);
+    printer.ClearLines();
+    fast.list.Paint(printer, page, 300, 0, 0);
+    const std::string a = printer.Text();
+    slow.list.Paint(elsewhere, page, 300, 0, 1);  // the next paint from 0 walks every section
+    slow.list.ScrollTo(top);
+    printer.ClearLines();
+    slow.list.Paint(printer, page, 300, 0, 0);
+    ASSERT_EQ(a, printer.Text()) << "page " << n;
+    ASSERT_EQ(fast.list.PageLimit, slow.list.PageLimit) << "page " << n;
+    ASSERT_GT(fast.list.PageLimit, top);
+    top = fast.list.PageLimit;
+  }
 }
