@@ -5,7 +5,8 @@
 //   orlanta-qa [--seconds N] [--quick] FILE... | @LIST
 //
 // For each file: LoadFile (by kind, as a link would load it), layout at 1,
-// 200, 640 and 1,000 pixels, paints at the top, middle and end, select all
+// 200, 640 and 1,000 pixels, paints at the top, middle and end, the font
+// size, pictures and margins changed and restored, select all
 // and copy, find (words of the document and a word it lacks, both cases),
 // a drag selection over the middle with the automatic scrolling below the
 // panel, a double-click, hover and click over a grid of points (links are
@@ -179,6 +180,7 @@ class Driver {
     }
     viewer_.resize(640, 400);
     Settle();
+    Step(file, "settings", [&] { Settings(); });
     Step(file, "select all", [&] { SelectAllAndFind(); });
     Step(file, "mouse", [&] { Mouse(); });
     Step(file, "keys", [&] { Keys(); });
@@ -227,6 +229,22 @@ class Driver {
     if (viewer_.ScrollPosition() != pos && pos >= 0)
       Fault(file_, "ScrollPosition " + std::to_string(pos) + " read back as " +
                        std::to_string(viewer_.ScrollPosition()) + " at " + where);
+  }
+
+  // What a user changes in the options: the font size (a new layout that
+  // keeps the position), pictures off and on, the margins.
+  void Settings() {
+    viewer_.ScrollToY(viewer_.MaxVertical / 2);
+    viewer_.SetDefFontSize(20);
+    (void)Panel()->grab();
+    viewer_.SetViewImages(false);
+    viewer_.SetMarginWidth(50);
+    (void)Panel()->grab();
+    viewer_.SetDefFontSize(12);
+    viewer_.SetViewImages(true);
+    viewer_.SetMarginWidth(10);
+    (void)Panel()->grab();
+    RoundTrip("settings");
   }
 
   void SelectAllAndFind() {

@@ -44,6 +44,9 @@ OPENINGS = [b"<TABLE><TR><TD>", b"<UL><LI>", b"<FONT SIZE=+1>", b"<BLOCKQUOTE>",
             b"<TABLE><TR><TD COLSPAN=2>", b"<B><I><U>"]
 
 
+IMAGE_EXTENSIONS = (".gif", ".png", ".jpg", ".jpeg", ".bmp")
+
+
 def mutate(data, others, rnd):
     """One damaged copy of data and the name of the damage."""
     kind = rnd.choice(["flip", "flip", "truncate", "soup", "soup", "splice", "repeat"])
@@ -102,6 +105,16 @@ def make_mutants(files, seed, count, folder, extra):
         with open(path, "wb") as h:
             h.write(damaged)
         out.append(path)
+        if ext in IMAGE_EXTENSIONS:
+            # The damaged picture inside a document too: inline, scaled,
+            # floating, in a cell and as the tiled background.
+            page = path + ".htm"
+            pic = os.path.basename(path)
+            with open(page, "w") as h:
+                h.write('<BODY BACKGROUND="%s"><P>a <IMG SRC="%s"> b <IMG SRC="%s" WIDTH=40%% HEIGHT=30>'
+                        '<IMG SRC="%s" ALIGN=left>text beside<TABLE BORDER=1><TR><TD><IMG SRC="%s" '
+                        'USEMAP="#m"></TD></TR></TABLE></BODY>' % (pic, pic, pic, pic, pic))
+            out.append(page)
     return out
 
 
