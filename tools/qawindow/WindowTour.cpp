@@ -6,8 +6,8 @@
 //
 // For each file: open, page down twice, drag a selection over the middle,
 // hover the first link found (the status line shows it), click it (the link
-// is followed), back with Alt+Left, then the window at 420 pixels wide and
-// End. Pictures are OUTDIR/NN-STEP.png; OUTDIR must exist.
+// is followed), back with Alt+Left, Tab to a form control and type into
+// it, then the window at 420 pixels wide and End. Pictures are OUTDIR/NN-STEP.png; OUTDIR must exist.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -80,6 +80,13 @@ class Tour {
       Shot("followed");
       QTest::keyClick(&v, Qt::Key_Left, Qt::AltModifier);
       Shot("back");
+    }
+    // Tab to the first form control (when there is one) and type.
+    QTest::keyClick(&v, Qt::Key_Tab);
+    if (QWidget* f = QApplication::focusWidget(); f && f != &v) {
+      QTest::keyClicks(f, "typed");
+      QTest::keyClick(f, Qt::Key_Tab);
+      Shot("typed");
     }
     w_.resize(420, 600);
     Wait(200);
