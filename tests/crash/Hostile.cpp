@@ -124,10 +124,16 @@ std::vector<HostileCase> MakeHtmlCases() {
                 "<img width=-1 height=-1 hspace=-9 vspace=-9><hr width=-50% size=-4><font size=-100>f</font>");
   });
   add("map-coords-100000", [] {
-    std::string coords;
-    for (int i = 0; i < 100000; ++i) coords += std::to_string(i % 500) + ",";
-    return Page("<map name=m><area shape=poly coords=\"" + coords + "\" href=a><area shape=circle coords=" + coords +
-                " href=b><area shape=rect coords=\"" + coords + "\" href=c></map><img src=x.gif usemap=#m width=50 height=50>");
+    // A self-crossing polygon over the image, then a circle and a rectangle
+    // that cover it, each with 100,000 numbers (and some out of 16 bits).
+    std::string poly, circle = "25,25,25", rect = "0,0,50,50";
+    for (int i = 0; i < 100000; ++i) {
+      poly += std::to_string((i * 37) % 53) + "," + std::to_string((i * 61) % 51) + ",";
+      circle += "," + std::to_string(i % 3 ? i : -70000);
+      rect += "," + std::to_string(i % 500);
+    }
+    return Page("<map name=m><area shape=poly coords=\"" + poly + "\" href=a><area shape=circle coords=" + circle +
+                " href=b><area shape=rect coords=\"" + rect + "\" href=c></map><img src=x.gif usemap=#m width=50 height=50>");
   });
   add("form-controls-10000", [] {
     return Page("<form action=x>" + Repeat("<input type=text name=t value=v><input type=checkbox name=c checked>"

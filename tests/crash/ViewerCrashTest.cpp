@@ -277,7 +277,7 @@ class ViewerRun {
 };
 
 void RunGuarded(const crash::HostileCase& c, const std::string& how, const std::function<void(ViewerRun&)>& load,
-                bool print = true) {
+                bool print = true, const std::function<void(ViewerRun&)>& check = nullptr) {
   crash::CaseGuard guard(c.Name + " (" + how + ")", c.Seconds * 3, c.Megabytes * 2);
   {
     ViewerRun run(c.Name);
@@ -287,6 +287,7 @@ void RunGuarded(const crash::HostileCase& c, const std::string& how, const std::
       // An unclosed comment ends the read; what was read is shown.
     }
     run.Exercise(print);
+    if (check) check(run);
   }
   const crash::Measured m = guard.Finish();
   EXPECT_LE(m.PeakGrowthKB, guard.LimitKB()) << c.Name;
@@ -299,7 +300,16 @@ TEST_P(ViewerCrash, EveryViewerOperation) {
   std::string reason;
   if (KnownFailure(kKnownViewerFailures, c.Name, reason)) GTEST_SKIP() << "known failure: " << reason;
   const std::string doc = c.Make();
-  RunGuarded(c, "viewer", [&](ViewerRun& run) { run.viewer.LoadFromChars(doc.data(), static_cast<int32_t>(doc.size())); });
+  RunGuarded(
+      c, "viewer", [&](ViewerRun& run) { run.viewer.LoadFromChars(doc.data(), static_cast<int32_t>(doc.size())); },
+      true, [&](ViewerRun& run) {
+        // The image maps stand at the top left, where the fine grid of
+        // points hovers and clicks: their areas must answer.
+        if (c.Name.rfind("map-", 0) == 0) {
+          EXPECT_GT(run.coveredLinks, 0) << c.Name << ": no area of the map was found under the mouse";
+          EXPECT_GT(run.clickedLinks, 0) << c.Name << ": no area of the map was clicked";
+        }
+      });
 }
 
 // The same bytes as a .txt file: one preformatted text of whatever they are.
