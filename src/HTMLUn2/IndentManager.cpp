@@ -36,6 +36,21 @@ void IndentManagerBasic::Resummarise(const TFreeList<IndentRec>& list, Summary& 
     if (r.Level == 0) b.MaxFloatBottom = std::max(b.MaxFloatBottom, r.Bottom);
   }
   s.Blocks[static_cast<size_t>(block)] = b;
+  if (static_cast<std::size_t>(block / kGroup) < s.Groups.size()) ResummariseGroup(s, block / kGroup);
+}
+
+void IndentManagerBasic::ResummariseGroup(Summary& s, int group) {
+  BlockSummary g{INT32_MAX, INT32_MIN, INT16_MIN, INT16_MAX, INT32_MIN};
+  const int last = std::min(static_cast<int>(s.Blocks.size()), (group + 1) * kGroup);
+  for (int i = group * kGroup; i < last; ++i) {
+    const BlockSummary& b = s.Blocks[static_cast<size_t>(i)];
+    g.MinTop = std::min(g.MinTop, b.MinTop);
+    g.MaxBottom = std::max(g.MaxBottom, b.MaxBottom);
+    g.MaxEdge = std::max(g.MaxEdge, b.MaxEdge);
+    g.MinEdge = std::min(g.MinEdge, b.MinEdge);
+    g.MaxFloatBottom = std::max(g.MaxFloatBottom, b.MaxFloatBottom);
+  }
+  s.Groups[static_cast<size_t>(group)] = g;
 }
 
 const IndentManagerBasic::Summary& IndentManagerBasic::Summarised(const TFreeList<IndentRec>& list,
@@ -45,9 +60,24 @@ const IndentManagerBasic::Summary& IndentManagerBasic::Summarised(const TFreeLis
   if (count == s.Counted) return s;
   const int firstBlock = s.Counted / kBlock;
   s.Blocks.resize(static_cast<size_t>((count + kBlock - 1) / kBlock));
+  const int groups = (static_cast<int>(s.Blocks.size()) + kGroup - 1) / kGroup;
+  s.Groups.resize(static_cast<size_t>(groups));
   for (int b = firstBlock; b < static_cast<int>(s.Blocks.size()); ++b) Resummarise(list, s, b);
   s.Counted = count;
   return s;
+}
+
+template <typename Skip, typename Visit>
+void IndentManagerBasic::VisitBands(const TFreeList<IndentRec>& list, const Summary& s, Skip skip, Visit visit) {
+  const int count = list.Count();
+  for (int g = static_cast<int>(s.Groups.size()) - 1; g >= 0; --g) {
+    if (skip(s.Groups[static_cast<size_t>(g)])) continue;
+    const int lastBlock = std::min(static_cast<int>(s.Blocks.size()), (g + 1) * kGroup) - 1;
+    for (int b = lastBlock; b >= g * kGroup; --b) {
+      if (skip(s.Blocks[static_cast<size_t>(b)])) continue;
+      for (int i = b * kBlock, end = std::min(count, i + kBlock); i < end; ++i) visit(*list[i]);
+    }
+  }
 }
 
 void IndentManagerBasic::Init(int left, int right) {
@@ -62,27 +92,23 @@ void IndentManagerBasic::Init(int left, int right) {
 // (thousands of floats side by side would otherwise each scan all).
 int IndentManagerBasic::LeftAt(int32_t y) const {
   int edge = 0;
-  const Summary& s = Summarised(LeftBands, left_);
-  const int count = LeftBands.Count();
-  for (int b = static_cast<int>(s.Blocks.size()) - 1; b >= 0; --b) {
-    const BlockSummary& sum = s.Blocks[static_cast<size_t>(b)];
-    if (y < sum.MinTop || y >= sum.MaxBottom || sum.MaxEdge <= edge) continue;
-    for (int i = b * kBlock, end = std::min(count, i + kBlock); i < end; ++i)
-      if (Covers(*LeftBands[i], y)) edge = std::max(edge, static_cast<int>(LeftBands[i]->Edge));
-  }
+  VisitBands(
+      LeftBands, Summarised(LeftBands, left_),
+      [&](const BlockSummary& sum) { return y < sum.MinTop || y >= sum.MaxBottom || sum.MaxEdge <= edge; },
+      [&](const IndentRec& r) {
+        if (Covers(r, y)) edge = std::max(edge, static_cast<int>(r.Edge));
+      });
   return edge + LeftLimit;
 }
 
 int IndentManagerBasic::RightAt(int32_t y) const {
   int edge = 0;
-  const Summary& s = Summarised(RightBands, right_);
-  const int count = RightBands.Count();
-  for (int b = static_cast<int>(s.Blocks.size()) - 1; b >= 0; --b) {
-    const BlockSummary& sum = s.Blocks[static_cast<size_t>(b)];
-    if (y < sum.MinTop || y >= sum.MaxBottom || sum.MinEdge >= edge) continue;
-    for (int i = b * kBlock, end = std::min(count, i + kBlock); i < end; ++i)
-      if (Covers(*RightBands[i], y)) edge = std::min(edge, static_cast<int>(RightBands[i]->Edge));
-  }
+  VisitBands(
+      RightBands, Summarised(RightBands, right_),
+      [&](const BlockSummary& sum) { return y < sum.MinTop || y >= sum.MaxBottom || sum.MinEdge >= edge; },
+      [&](const IndentRec& r) {
+        if (Covers(r, y)) edge = std::min(edge, static_cast<int>(r.Edge));
+      });
   return edge + RightLimit;
 }
 
@@ -132,7 +158,7 @@ void IndentManagerBasic::ChangeLevel(int32_t y, int level) {
 
 bool IndentManagerBasic::HighestFloatBottom(const TFreeList<IndentRec>& list, Summary& s, int32_t& bottom) const {
   bool found = false;
-  for (const BlockSummary& b : Summarised(list, s).Blocks)
+  for (const BlockSummary& b : Summarised(list, s).Groups)
     if (b.MaxFloatBottom != INT32_MIN && (!found || b.MaxFloatBottom > bottom)) {
       bottom = b.MaxFloatBottom;
       found = true;
@@ -176,21 +202,17 @@ int32_t IndentManagerBasic::LevelFloatBottom() const {
   // first match leaves every earlier block but a few to be skipped on its
   // summary (walking from the front rescanned each block whose bottom was
   // lower, which made lists that alternate two levels quadratic to lay out).
-  const Summary& s = Summarised(LeftBands, left_);
-  const int count = LeftBands.Count();
   bool found = false;
   int32_t bottom = 0;
-  for (int blk = static_cast<int>(s.Blocks.size()) - 1; blk >= 0; --blk) {
-    const BlockSummary& sum = s.Blocks[static_cast<size_t>(blk)];
-    if (sum.MaxEdge <= a || (found && sum.MaxBottom <= bottom)) continue;
-    for (int i = blk * kBlock, end = std::min(count, i + kBlock); i < end; ++i) {
-      const IndentRec& r = *LeftBands[i];
-      if (r.Edge > a && (!found || r.Bottom > bottom)) {
-        bottom = r.Bottom;
-        found = true;
-      }
-    }
-  }
+  VisitBands(
+      LeftBands, Summarised(LeftBands, left_),
+      [&](const BlockSummary& sum) { return sum.MaxEdge <= a || (found && sum.MaxBottom <= bottom); },
+      [&](const IndentRec& r) {
+        if (r.Edge > a && (!found || r.Bottom > bottom)) {
+          bottom = r.Bottom;
+          found = true;
+        }
+      });
   return bottom + 1;
 }
 

@@ -76,10 +76,14 @@ class IndentManagerBasic {
   // keep their bands, so a plain scan of the band lists per line would make
   // layout quadratic. The lists are summarised in blocks of kBlock bands
   // (lowest top, highest bottom, widest edge); a query skips every block that
-  // cannot hold a band it is looking for. The summaries are brought up to date
-  // lazily, so bands added or changed through the public lists are seen too
-  // after Clear, ChangeLevel or a change of Count.
+  // cannot hold a band it is looking for. The blocks are summarised again in
+  // groups of kGroup blocks, so that a query over a hundred thousand bands
+  // (a list that alternates two levels closes a band at every item) passes
+  // over a few hundred summaries, not thousands. The summaries are brought up
+  // to date lazily, so bands added or changed through the public lists are
+  // seen too after Clear, ChangeLevel or a change of Count.
   static constexpr int kBlock = 32;
+  static constexpr int kGroup = 32;
   struct BlockSummary {
     int32_t MinTop;
     int32_t MaxBottom;
@@ -89,10 +93,18 @@ class IndentManagerBasic {
   };
   struct Summary {
     std::vector<BlockSummary> Blocks;
-    int Counted = 0;  // bands summarised so far
+    std::vector<BlockSummary> Groups;  // group g summarises blocks [g * kGroup, (g + 1) * kGroup)
+    int Counted = 0;                   // bands summarised so far
   };
   const Summary& Summarised(const TFreeList<IndentRec>& list, Summary& s) const;
+  // Summarises the block again, and its group.
   static void Resummarise(const TFreeList<IndentRec>& list, Summary& s, int block);
+  static void ResummariseGroup(Summary& s, int group);
+  // Visits the bands of every block that skip does not rule out, newest
+  // group and block first; skip sees group and block summaries alike and
+  // may depend on what visit has found so far.
+  template <typename Skip, typename Visit>
+  static void VisitBands(const TFreeList<IndentRec>& list, const Summary& s, Skip skip, Visit visit);
   // The highest bottom of the level-0 bands of a list; false when it has none.
   bool HighestFloatBottom(const TFreeList<IndentRec>& list, Summary& s, int32_t& bottom) const;
   mutable Summary left_;

@@ -55,19 +55,26 @@ int32_t PlainLevelFloatBottom(const IndentManager& m) {
 TEST(IndentManagerBlocks, QueriesMatchAPlainScanOfTheBands) {
   // Seeds 1 to 3 spread the bands down the page; seed 4 crowds them side by
   // side at nearly one Y, far past the edges, as thousands of floats on one
-  // line do.
-  for (unsigned seed : {1u, 2u, 3u, 4u}) {
+  // line do; seed 5 mostly steps between two deep list levels, as nested
+  // definition lists at the nesting limit do, closing a band each time, so
+  // that the bands fill many groups of blocks.
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
     std::mt19937 rnd(seed);
     const unsigned spread = seed == 4 ? 2 : 20;
+    const int steps = seed == 5 ? 12000 : 3000;
     IndentManager m;
     m.Init(0, 600);
     int32_t y = 0;
-    for (int step = 0; step < 3000; ++step) {
+    for (int step = 0; step < steps; ++step) {
       y += static_cast<int32_t>(rnd() % spread);
-      switch (rnd() % 4) {
-        case 0: m.AddFloat(y, 5 + static_cast<int>(rnd() % 40), 1 + static_cast<int>(rnd() % 80), fkLeft); break;
-        case 1: m.AddFloat(y, 5 + static_cast<int>(rnd() % 40), 1 + static_cast<int>(rnd() % 80), fkRight); break;
-        default: m.ChangeLevel(y, static_cast<int>(rnd() % 5)); break;
+      if (seed == 5 && rnd() % 8 != 0) {
+        m.ChangeLevel(y, 6 + step % 2);
+      } else {
+        switch (rnd() % 4) {
+          case 0: m.AddFloat(y, 5 + static_cast<int>(rnd() % 40), 1 + static_cast<int>(rnd() % 80), fkLeft); break;
+          case 1: m.AddFloat(y, 5 + static_cast<int>(rnd() % 40), 1 + static_cast<int>(rnd() % 80), fkRight); break;
+          default: m.ChangeLevel(y, static_cast<int>(rnd() % 5)); break;
+        }
       }
       if (step % 7 == 0) {
         const int32_t q = std::max<int32_t>(0, y - static_cast<int32_t>(rnd() % 300));
