@@ -98,6 +98,11 @@ def make_mutants(files, seed, count, folder, extra):
         rnd = random.Random(seed * 1000003 + i)
         name, data = sources[rnd.randrange(len(sources))]
         damaged, kind = mutate(data, others, rnd)
+        # A third of the copies take a second and a third damage on top.
+        if rnd.random() < 0.33:
+            for _ in range(rnd.randint(1, 2)):
+                damaged, more = mutate(damaged, others, rnd)
+                kind += "+" + more
         base = os.path.basename(name)
         ext = os.path.splitext(base)[1].lower() or ".htm"
         stem = re.sub(r"[^A-Za-z0-9_.-]", "_", os.path.splitext(base)[0])[:40]
