@@ -185,16 +185,18 @@ class Driver {
     Step(file, "mouse", [&] { Mouse(); });
     Step(file, "keys", [&] { Keys(); });
     if (!quick_) Step(file, "print", [&] { Print(); });
+    summary_ = Summary();
     if (index % 4 == 3) Step(file, "history", [&] { Back(); });
   }
-  // What the last file gave, for the "ok" line.
+  // What the file gave before the walk back through the history, for the "ok" line.
+  const std::string& LastSummary() const { return summary_; }
+
+ private:
   std::string Summary() const {
     return "sections=" + std::to_string(viewer_.Document->Count()) + " height=" +
            std::to_string(viewer_.MaxVertical) + " copied=" + std::to_string(copied_) +
            " hovered-links=" + std::to_string(covered_) + " pages=" + std::to_string(pages_);
   }
-
- private:
   void Settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   }
@@ -341,6 +343,12 @@ class Driver {
   }
 
   void Keys() {
+    QTest::keyClick(&viewer_, Qt::Key_End);
+    if (viewer_.VPos() != viewer_.VBar->maximum())
+      Fault(file_, "End went to step " + std::to_string(viewer_.VPos()) + " of " +
+                       std::to_string(viewer_.VBar->maximum()));
+    QTest::keyClick(&viewer_, Qt::Key_Home);
+    if (viewer_.VPos() != 0) Fault(file_, "Home went to step " + std::to_string(viewer_.VPos()));
     for (Qt::Key k : {Qt::Key_Down, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Right, Qt::Key_Up, Qt::Key_PageUp,
                       Qt::Key_Left, Qt::Key_Home, Qt::Key_Tab, Qt::Key_Tab})
       QTest::keyClick(&viewer_, k);
@@ -392,6 +400,7 @@ class Driver {
   std::string file_;
   int covered_ = 0;
   std::size_t copied_ = 0, pages_ = 0;
+  std::string summary_;
   Scrivo::TScrivo viewer_;
 };
 
@@ -454,7 +463,7 @@ int main(int argc, char** argv) {
       driver.Run(files[i], static_cast<int>(i));
       watchdog.Stop();
       std::fprintf(stderr, "qa: ok %s %.2f s peak +%ld MB %s\n", files[i].c_str(), t.elapsed() / 1000.0,
-                   (PeakKB() - before) / 1024, driver.Summary().c_str());
+                   (PeakKB() - before) / 1024, driver.LastSummary().c_str());
       std::fflush(stderr);
     }
   }

@@ -89,7 +89,8 @@ class Tour {
       Shot("typed");
     }
     w_.resize(420, 600);
-    Wait(200);
+    // The display applies the new size later; the layout for it must be done first.
+    Wait(600);
     QTest::keyClick(&v, Qt::Key_End);
     Shot("narrow-end");
     w_.resize(900, 700);
