@@ -21,6 +21,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from concurrent.futures import ThreadPoolExecutor
 
 SOUP = [
@@ -133,8 +134,16 @@ def run_batch(driver, batch, args, logdir, number):
         part += 1
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
         cmd = [driver, "--seconds", str(args.seconds)] + (["--quick"] if args.quick else []) + rest
-        with open(log, "wb") as h:
-            rc = subprocess.call(cmd, stdout=h, stderr=subprocess.STDOUT, env=env)
+        for attempt in range(10):
+            try:
+                with open(log, "wb") as h:
+                    rc = subprocess.call(cmd, stdout=h, stderr=subprocess.STDOUT, env=env)
+                break
+            except OSError:
+                # The driver is being rebuilt: wait for the linker.
+                time.sleep(30)
+        else:
+            raise RuntimeError("cannot start " + driver)
         text = open(log, "rb").read().decode("utf-8", "replace")
         done = set(re.findall(r"^qa: ok (.*) [0-9.]+ s peak", text, re.M))
         for m in re.finditer(r"^qa: FAULT (.*?): (.*)$", text, re.M):
