@@ -278,7 +278,7 @@ constexpr int kMaxNameLength = 12;
 constexpr int kBuckets = 26 * (kMaxNameLength + 1);
 
 // Names padded with zeros to 16 bytes compare as two 64-bit words.
-constexpr std::size_t kPaddedName = 16;
+constexpr std::size_t kPaddedName = kPaddedNameBuffer;
 static_assert(kMaxNameLength < kPaddedName);
 
 template <int N>
@@ -321,19 +321,26 @@ constexpr auto kAttributeIndex = BuildIndex(kAttributeTable);
 // The table position of a name, or -1. Only names of the same first letter
 // and length are compared, so a name with a NUL inside cannot read past a
 // shorter table entry.
-template <typename Entry, int N>
-int FindInIndex(const TNameIndex<N>& ix, const Entry (&table)[N], std::string_view name) {
-  if (name.empty() || name.size() > kMaxNameLength || name[0] < 'A' || name[0] > 'Z') return -1;
-  int k = Bucket(name[0], name.size());
+// padded: size characters, then zeros up to kPaddedName bytes.
+template <int N>
+int FindPadded(const TNameIndex<N>& ix, const char* padded, std::size_t size) {
+  if (size == 0 || size > kMaxNameLength || padded[0] < 'A' || padded[0] > 'Z') return -1;
+  int k = Bucket(padded[0], size);
   // Same first letter and length: the padded names are equal exactly when
   // the names are (a NUL inside the name cannot match an entry's padding,
   // since the lengths agree and entries hold no NUL).
-  char padded[kPaddedName] = {};
-  for (std::size_t i = 0; i < name.size(); ++i) padded[i] = name[i];
   const uint64_t lo = Word(padded), hi = Word(padded + 8);
   for (int j = ix.Start[k]; j < ix.Start[k + 1]; ++j)
     if (Word(ix.Padded[j].data()) == lo && Word(ix.Padded[j].data() + 8) == hi) return ix.Order[j];
   return -1;
+}
+
+template <int N>
+int FindInIndex(const TNameIndex<N>& ix, std::string_view name) {
+  if (name.size() > kMaxNameLength) return -1;
+  char padded[kPaddedName] = {};
+  for (std::size_t i = 0; i < name.size(); ++i) padded[i] = name[i];
+  return FindPadded(ix, padded, name.size());
 }
 
 inline bool SameName(std::string_view name, const char* entry) {
@@ -342,16 +349,25 @@ inline bool SameName(std::string_view name, const char* entry) {
 
 }  // namespace
 
-THtmlSymbol LookupTag(std::string_view name, bool endTag) {
-  int i = FindInIndex(kTagIndex, kTagTable, name);
+namespace {
+THtmlSymbol TagSymbol(int i, bool endTag) {
   if (i < 0) return syUnknownTag;
   if (!endTag) return kTagTable[i].Start;
   return i < kTagsWithEnd ? kTagTable[i].End : syUnknownTag;
 }
+THtmlSymbol AttributeSymbol(int i) { return i < 0 ? syUnknownAttr : kAttributeTable[i].Symbol; }
+}  // namespace
 
-THtmlSymbol LookupAttribute(std::string_view name) {
-  int i = FindInIndex(kAttributeIndex, kAttributeTable, name);
-  return i < 0 ? syUnknownAttr : kAttributeTable[i].Symbol;
+THtmlSymbol LookupTag(std::string_view name, bool endTag) { return TagSymbol(FindInIndex(kTagIndex, name), endTag); }
+
+THtmlSymbol LookupTag(const char* padded, std::size_t size, bool endTag) {
+  return TagSymbol(FindPadded(kTagIndex, padded, size), endTag);
+}
+
+THtmlSymbol LookupAttribute(std::string_view name) { return AttributeSymbol(FindInIndex(kAttributeIndex, name)); }
+
+THtmlSymbol LookupAttribute(const char* padded, std::size_t size) {
+  return AttributeSymbol(FindPadded(kAttributeIndex, padded, size));
 }
 
 namespace {

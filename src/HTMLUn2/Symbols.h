@@ -104,6 +104,14 @@ THtmlSymbol LookupTag(std::string_view name, bool endTag);
 // The symbol of an attribute name (upper case); syUnknownAttr when unknown.
 THtmlSymbol LookupAttribute(std::string_view name);
 
+// The same two lookups for a name of size letters at the start of a buffer
+// of at least kPaddedNameBuffer bytes whose bytes after the name are zero up
+// to that length (the lexer builds names so, and the lookup then compares
+// whole words without copying).
+constexpr std::size_t kPaddedNameBuffer = 16;
+THtmlSymbol LookupTag(const char* padded, std::size_t size, bool endTag);
+THtmlSymbol LookupAttribute(const char* padded, std::size_t size);
+
 // The character of an entity name (case-sensitive: "amp" but not "AMP").
 // False when the name is not in the table; ch is then unchanged.
 bool LookupEntity(std::string_view name, char& ch);

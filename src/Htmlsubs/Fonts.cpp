@@ -78,9 +78,9 @@ TFontObj::TFontObj(std::unique_ptr<TMyFont> font, int startIndex)
   Measure();
 }
 
-TFontObj::~TFontObj() {
-  if (Font) Font->OnChange = nullptr;
-}
+// The run owns its font, so the font and its handler (which calls into the
+// run) go together; there is nothing to unhook first.
+TFontObj::~TFontObj() = default;
 
 std::unique_ptr<TFontObj> TFontObj::Duplicate(const TFontObj& source) {
   auto run = std::make_unique<TFontObj>(std::make_unique<TMyFont>(*source.Font), source.StartIndex);

@@ -439,7 +439,10 @@ void TLexer::AddAttribute(THtmlSymbol sy, int32_t value, std::string_view text) 
 }
 
 void TLexer::ReadTag() {
+  // Zeros after the name let the lookup compare it as whole words.
   char name[kMaxTagName];
+  static_assert(kMaxTagName >= kPaddedNameBuffer);
+  std::memset(name, 0, kPaddedNameBuffer);
   std::size_t len = 0;
   bool endTag = false;
   // The usual case: the name stands whole in the chunk, with the byte after
@@ -453,7 +456,7 @@ void TLexer::ReadTag() {
   if (q > n0 && q < e) {
     endTag = n0 != p;
     for (const char* k = n0; k < q && len < kMaxTagName; ++k) name[len++] = detail::kUpperChar[static_cast<unsigned char>(*k)];
-    CurSymbol = LookupTag(std::string_view(name, len), endTag);
+    CurSymbol = LookupTag(name, len, endTag);
     bool heading = CurSymbol == syHeading || CurSymbol == syHeadingEnd;
     const char* close = *q == '>' ? q : heading && *q >= '1' && *q <= '6' && q + 1 < e && q[1] == '>' ? q + 1 : nullptr;
     if (close) {
@@ -481,7 +484,7 @@ void TLexer::ReadTag() {
     TakeWhile(IsLetterChar, [&](const char* from, const char* to) {
       for (; from < to && len < kMaxTagName; ++from) name[len++] = detail::kUpperChar[static_cast<unsigned char>(*from)];
     });
-    CurSymbol = LookupTag(std::string_view(name, len), endTag);
+    CurSymbol = LookupTag(name, len, endTag);
   }
   // 4.
   SkipBlanks();
@@ -510,7 +513,7 @@ bool TLexer::ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& valu
   auto simple = [](char c) { return detail::kSimpleChar[static_cast<unsigned char>(c)] && c != kEofChar; };
   const char* p = cur_;
   const char* e = end_;
-  name.Clear();
+  name.ClearPadded();
   name.Append(CurUpper);
   while (p < e && IsLetterChar(*p)) name.Append(detail::kUpperChar[static_cast<unsigned char>(*p++)]);
   if (p >= e) return false;
@@ -574,7 +577,7 @@ bool TLexer::ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& valu
   } else {
     return false;
   }
-  sy = LookupAttribute(name.View());
+  sy = LookupAttribute(name.Data, name.Size);
   if (!hasValue) value = sy == syBorder ? 1 : 0;
   cur_ = next;
   NextChar();
@@ -585,7 +588,7 @@ bool TLexer::ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TS
   // 1.
   SkipBlanks();
   if (IsLetter(CurUpper) && ReadPlainAttribute(sy, name, value, text)) return true;
-  name.Clear();
+  name.ClearPadded();
   auto appendUpper = [](TShortText& t) {
     return [&t](const char* p, const char* q) {
       for (; p < q && t.Size < sizeof t.Data; ++p) t.Data[t.Size++] = detail::kUpperChar[static_cast<unsigned char>(*p)];
@@ -594,7 +597,7 @@ bool TLexer::ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TS
   TakeWhile(IsLetterChar, appendUpper(name));
   if (name.Empty()) return false;
   // 2.
-  sy = LookupAttribute(name.View());
+  sy = LookupAttribute(name.Data, name.Size);
   SkipBlanks();
   text.Clear();
   value = sy == syBorder ? 1 : 0;  // BORDER alone means a border of 1

@@ -74,6 +74,11 @@ struct TShortText {
   char Data[HTMLUn2::kMaxShortString];
   std::size_t Size = 0;
   void Clear() { Size = 0; }
+  // Empty, with zeros where a name's first letters go (see LookupTag).
+  void ClearPadded() {
+    Size = 0;
+    std::memset(Data, 0, HTMLUn2::kPaddedNameBuffer);
+  }
   bool Empty() const { return Size == 0; }
   void Append(char c) {
     if (Size < sizeof Data) Data[Size++] = c;
