@@ -192,7 +192,10 @@ void TSection::FinishText() {
 
 const std::vector<int32_t>& TSection::Advances() {
   if (advancesValid_ && advances_.size() == static_cast<std::size_t>(IndexCount) + 1) return advances_;
-  advances_.assign(static_cast<std::size_t>(IndexCount) + 1, 0);
+  advances_.resize(static_cast<std::size_t>(IndexCount) + 1);
+  advances_[0] = 0;
+  const char* chars = Chars.data();
+  int32_t* out = advances_.data() + 1;
   int32_t sum = 0;
   int r = 0;
   for (int i = 0; i < IndexCount;) {
@@ -200,10 +203,10 @@ const std::vector<int32_t>& TSection::Advances() {
     while (r + 1 < Runs.Count() && Runs[r + 1]->StartIndex <= i) ++r;
     const int end = r + 1 < Runs.Count() ? std::min<int>(Runs[r + 1]->StartIndex, IndexCount) : IndexCount;
     const platform::FontMetrics& m = *Runs[r]->Metrics;
+    // Markers are control bytes, which every font measures as 0.
     for (; i < end; ++i) {
-      const char c = Chars[static_cast<std::size_t>(i)];
-      if (!IsMarker(c)) sum += m.Advance(static_cast<uint8_t>(c));
-      advances_[static_cast<std::size_t>(i) + 1] = sum;
+      sum += m.Advance(static_cast<uint8_t>(chars[i]));
+      out[i] = sum;
     }
   }
   advancesValid_ = true;

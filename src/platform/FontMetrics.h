@@ -32,7 +32,8 @@ class FontMetrics {
   int AveCharWidth = 0;
   int MaxCharWidth = 0;
 
-  // Width of one character.
+  // Width of one character; 0 for every control character (below 32), so
+  // text with marker bytes in it can be measured without testing for them.
   int Advance(uint8_t ch) const { return advance_[ch]; }
 
   // Width of count characters: one table lookup per byte, no allocation.
