@@ -1,19 +1,41 @@
 #include "platform/FontMetrics.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
-
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 #include "platform/Text1252.h"
 
 namespace platform {
 
+namespace {
+
+// Whether a face name is one the font system does not have, so that text in
+// it comes out in the face it falls back to for every unknown name.
+bool FallsBack(const std::string& name) {
+  static const QString fallback = QFontInfo(QFont(QStringLiteral("orlanta-no-such-face"))).family();
+  const QString family = QString::fromLatin1(name.c_str());
+  if (family.isEmpty() || QFontDatabase::hasFamily(family)) return false;
+  return QFontInfo(QFont(family)).family() == fallback;
+}
+
+}  // namespace
+
 const FontMetrics& FontMetrics::For(const std::string& name, int sizePoints, uint8_t style) {
   using Key = std::tuple<std::string, int, uint8_t>;
-  static std::map<Key, std::unique_ptr<FontMetrics>> cache;
+  // Every name asked for, and the metrics it got. Names of faces that are not
+  // installed share the metrics of the first such name at their size and
+  // style: each kept font holds a font engine, and Qt's font cache scans all
+  // of them for every engine it adds, so a page naming 20,000 made-up faces
+  // took minutes.
+  static std::map<Key, const FontMetrics*> cache;
+  static std::map<Key, std::unique_ptr<FontMetrics>> owned;
+  static std::map<std::pair<int, uint8_t>, const FontMetrics*> fallbacks;
   // A document asks for the same few fonts over and over, run after run
   // (plain, bold, plain, italic, ...): the last answers are checked before
   // the map. Entries are never removed, so the pointers stay valid.
@@ -27,9 +49,22 @@ const FontMetrics& FontMetrics::For(const std::string& name, int sizePoints, uin
     if (m && m->size_ == sizePoints && m->style_ == style && m->name_ == name) return *m;
   Key key(name, sizePoints, style);
   auto it = cache.find(key);
-  if (it == cache.end())
-    it = cache.emplace(std::move(key), std::make_unique<FontMetrics>(name, sizePoints, style)).first;
-  recent[nextSlot] = it->second.get();
+  if (it == cache.end()) {
+    const FontMetrics* shared = nullptr;
+    const bool fallsBack = FallsBack(name);
+    if (fallsBack) {
+      auto f = fallbacks.find({sizePoints, style});
+      if (f != fallbacks.end()) shared = f->second;
+    }
+    if (!shared) {
+      auto made = std::make_unique<FontMetrics>(name, sizePoints, style);
+      shared = made.get();
+      owned.emplace(key, std::move(made));
+      if (fallsBack) fallbacks.emplace(std::make_pair(sizePoints, style), shared);
+    }
+    it = cache.emplace(std::move(key), shared).first;
+  }
+  recent[nextSlot] = it->second;
   nextSlot = (nextSlot + 1) % kRecent;
   return *it->second;
 }

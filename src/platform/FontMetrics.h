@@ -21,7 +21,9 @@ constexpr int kScreenPixelsPerInch = 96;
 class FontMetrics {
  public:
   // The shared metrics of a font; the reference stays valid until exit.
-  // A size below 1 point is measured as 1 point.
+  // A size below 1 point is measured as 1 point. All names of faces that are
+  // not installed get the same metrics at a size and style (made for the
+  // first of them, whose name Name() then gives).
   static const FontMetrics& For(const std::string& name, int sizePoints, uint8_t style);
 
   int Height = 0;           // ascent + descent

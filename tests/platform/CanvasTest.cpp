@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <string>
 
 #include "platform/Canvas.h"
 #include "platform/Text1252.h"
@@ -19,6 +20,27 @@ TEST(FontMetrics, LiberationFacesGiveStableMetrics) {
   EXPECT_EQ(m.TextWidth("abc", 3), m.Advance('a') + m.Advance('b') + m.Advance('c'));
   EXPECT_GT(FontMetrics::For("Arial", 12, fsBold).TextWidth("Hello", 5),
             FontMetrics::For("Arial", 12, 0).TextWidth("Hello", 5) - 1);
+}
+
+TEST(FontMetrics, MadeUpFaceNamesShareTheFallbackFacesMetrics) {
+  // Every kept font holds a font engine that Qt's cache then scans for each
+  // new one: a page naming 20,000 made-up faces took minutes to lay out.
+  const FontMetrics& first = FontMetrics::For("orlanta-made-up-face-1", 12, 0);
+  for (int i = 2; i < 200; ++i)
+    EXPECT_EQ(&FontMetrics::For("orlanta-made-up-face-" + std::to_string(i), 12, 0), &first) << i;
+  // At another size or style they share another set.
+  const FontMetrics& bold = FontMetrics::For("orlanta-made-up-face-2", 12, fsBold);
+  EXPECT_NE(&bold, &first);
+  EXPECT_EQ(&FontMetrics::For("orlanta-made-up-face-3", 12, fsBold), &bold);
+  EXPECT_NE(&FontMetrics::For("orlanta-made-up-face-3", 14, 0), &first);
+  // Installed faces and the names the font system maps onto them keep their own.
+  for (const char* face : {"Times New Roman", "Arial", "Courier New", "Liberation Serif"})
+    EXPECT_NE(&FontMetrics::For(face, 12, 0), &first) << face;
+  // Sharing changes no measure: a name measured on its own gives the same.
+  const FontMetrics alone("orlanta-made-up-face-77", 12, 0);
+  EXPECT_EQ(alone.Height, first.Height);
+  for (int c = 32; c < 256; ++c)
+    EXPECT_EQ(alone.Advance(static_cast<uint8_t>(c)), first.Advance(static_cast<uint8_t>(c))) << c;
 }
 
 TEST(Text1252, RoundTripsTheCharacterSet) {
