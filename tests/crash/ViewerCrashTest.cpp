@@ -118,6 +118,7 @@ class ViewerRun {
   Scrivo::TScrivo viewer;
   int clickedLinks = 0;
   int coveredLinks = 0;
+  int tabbed = 0;  // tab keys that moved the focus to another control
 
  private:
   void Paint(int width) {
@@ -223,7 +224,7 @@ class ViewerRun {
       if (QWidget* w = c->Control->Widget()) {
         const bool back = ++tab % 4 == 0;
         QKeyEvent key(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
-        QCoreApplication::sendEvent(w, &key);
+        if (QCoreApplication::sendEvent(w, &key)) ++tabbed;
       }
     }
     if (tab > 0) {
@@ -305,6 +306,9 @@ TEST_P(ViewerCrash, EveryViewerOperation) {
       true, [&](ViewerRun& run) {
         // The image maps stand at the top left, where the fine grid of
         // points hovers and clicks: their areas must answer.
+        if (c.Name == "form-controls-10000" || c.Name == "attributes-10000-every-tag") {
+          EXPECT_GT(run.tabbed, 0) << c.Name << ": the tab key moved the focus nowhere";
+        }
         if (c.Name.rfind("map-", 0) == 0) {
           EXPECT_GT(run.coveredLinks, 0) << c.Name << ": no area of the map was found under the mouse";
           EXPECT_GT(run.clickedLinks, 0) << c.Name << ": no area of the map was clicked";
