@@ -447,13 +447,15 @@ void TLexer::ReadTag() {
   bool endTag = false;
   // The usual case: the name stands whole in the chunk, with the byte after
   // it. It is taken in one pass; "<NAME>" and "<Hn>" are then complete. This
-  // is what steps 1 and 2 below do one character at a time.
+  // is what steps 1 and 2 below do one character at a time. A "<" after the
+  // letters may open a comment, which the name goes on after ("<A<!-- -->B"
+  // is "<AB"), so it is left to them.
   const char* p = cur_;
   const char* e = end_;
   const char* n0 = p < e && *p == '/' ? p + 1 : p;
   const char* q = n0;
   while (q < e && IsLetterChar(*q)) ++q;
-  if (q > n0 && q < e) {
+  if (q > n0 && q < e && *q != '<') {
     endTag = n0 != p;
     for (const char* k = n0; k < q && len < kMaxTagName; ++k) name[len++] = detail::kUpperChar[static_cast<unsigned char>(*k)];
     CurSymbol = LookupTag(name, len, endTag);

@@ -54,6 +54,9 @@ TEST(Lexer, Comments) {
       {"empty declaration", "<!>t", "syText \"t\"\n"},
       {"single dash", "<!-x>t", "syText \"t\"\n"},
       {"comment inside a tag", "<B<!-- x -->>t", "syB\nsyText \"t\"\n"},
+      // The letters after the comment go on with the name, also where the
+      // name stands whole in the buffer with a "<" after it.
+      {"comment inside a tag name", "<B<!-- x -->R>t<I<!>>u", "syBr\nsyText \"t\"\nsyI\nsyText \"u\"\n"},
       {"comment inside a text run", "a b<!---->  c", "syText \"a b c\"\n"},
       {"open dash comment", "a<!-- x", "error: Open Comment at End of HTML File\n"},
       {"open after dashes", "a<!-- x --", "error: Open Comment at End of HTML File\n"},
