@@ -3,7 +3,9 @@
 // painted at the top and further down, the scroll position taken and written
 // back, everything selected and copied (into a buffer of the clipboard's size
 // and onto the clipboard), a word of the copied text searched for, animated
-// images ticked, and a second layout at another width.
+// images ticked, a drag, a double click and hit tests at two points, a
+// second layout at another width, and the same layouts done again on the
+// document and on the copy printing makes.
 //
 // Images never come from files: an image request is answered from a few
 // pictures made in memory, chosen by the last character of the source name
@@ -32,6 +34,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -39,6 +42,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -46,8 +50,11 @@
 #include "HTMLUn2/ImageCache.h"
 #include "HTMLUn2/Images.h"
 #include "HTMLUn2/SelText.h"
+#include "Htmlsubs/Dump.h"
 #include "Htmlsubs/SectionList.h"
+#include "Scrivo/PaintPanel.h"
 #include "Scrivo/Scrivo.h"
+#include "platform/Canvas.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
 
@@ -287,6 +294,26 @@ std::string WordAt(const std::string& text, int where) {
   return text.substr(at, end - at);
 }
 
+// The layout dump without what painting sets: the tops of the sections
+// inside table cells are where the last paint drew them.
+std::string LaidOut(const Htmlsubs::TSectionList& document) {
+  std::string dump = Htmlsubs::DumpLayout(document);
+  std::string out;
+  std::size_t at = 0;
+  while (at < dump.size()) {
+    std::size_t end = dump.find('\n', at);
+    if (end == std::string::npos) end = dump.size();
+    std::string line = dump.substr(at, end - at);
+    if (line.starts_with(' ')) {
+      const std::size_t top = line.find(" top=");
+      if (top != std::string::npos) line.erase(top, line.find(' ', top + 1) - top);
+    }
+    out += line + '\n';
+    at = end + 1;
+  }
+  return out;
+}
+
 void Run(const Options& o, int width, int paintY, int scrollY, int wordAt, int width2, std::string_view doc) {
   Scrivo::TScrivo viewer;
   if (o.shown) {
@@ -362,6 +389,32 @@ void Run(const Options& o, int width, int paintY, int scrollY, int wordAt, int w
   }
   Paint(viewer, viewer.VPos() * Scrivo::kVScrollStep);
 
+  // The mouse: a drag from one point of the panel to another selects what
+  // lies between, whose copy is as long as the selection counts; a double
+  // click selects the word under a point; and what lies under each point.
+  const int panelW = std::max(viewer.Panel->width(), 1), panelH = std::max(viewer.Panel->height(), 1);
+  const int x1 = wordAt % panelW, y1 = paintY % panelH, x2 = scrollY % panelW, y2 = width2 % panelH;
+  viewer.PanelMouseMove(0, x1, y1);
+  viewer.PanelMouseDown(Scrivo::mbLeft, Scrivo::ssLeft, x1, y1);
+  viewer.PanelMouseMove(Scrivo::ssLeft, x2, y2);
+  viewer.PanelMouseUp(Scrivo::mbLeft, 0, x2, y2);
+  if (o.noSelect) fuzz::Check(document.SelEnd <= document.SelBegin, "NoSelect selects nothing with the mouse");
+  (void)CopiedSelection(document);
+  viewer.PanelDoubleClick(x2, y2);
+  (void)CopiedSelection(document);
+  for (const auto& [x, y] : {std::pair{x1, y1}, std::pair{x2, y2}}) {
+    HTMLUn2::TUrlTarget link;
+    Htmlsubs::TFormControlObj* control = nullptr;
+    (void)viewer.LinkAtPanel(x, y, link, control);
+    Htmlsubs::TImageObj* image = nullptr;
+    int ix = 0, iy = 0;
+    (void)viewer.ImageAtPanel(x, y, image, ix, iy);
+    int32_t lineY = 0;
+    const int32_t index = viewer.IndexAtPanel(x, y, lineY);
+    fuzz::Check(index <= document.IndexCount, "a point's text index lies in the document");
+  }
+  Paint(viewer, viewer.VPos() * Scrivo::kVScrollStep);
+
   // The paint before marked the images it drew; only those advance.
   for (int i = 0; i < o.ticks; ++i) {
     clockNow += static_cast<uint32_t>(o.tickStep) * 10;
@@ -374,6 +427,22 @@ void Run(const Options& o, int width, int paintY, int scrollY, int wordAt, int w
     viewer.RelayoutKeepPosition();
     Paint(viewer, viewer.VPos() * Scrivo::kVScrollStep);
   }
+
+  // A layout depends on the document and the width only: the same width
+  // after another gives the same layout, and so does the copy that printing
+  // lays out. (The viewer is not painted again after this.)
+  QImage one(1, 1, QImage::Format_RGB32);
+  QPainter painter(&one);
+  platform::QtCanvas canvas(painter);
+  const int32_t height1 = Htmlsubs::LayoutDocument(document, canvas, 8, width);
+  const std::string layout1 = LaidOut(document);
+  (void)Htmlsubs::LayoutDocument(document, canvas, 8, width2);
+  fuzz::Check(Htmlsubs::LayoutDocument(document, canvas, 8, width) == height1 &&
+                  LaidOut(document) == layout1,
+              "a layout at a width done again after another width is the same");
+  std::unique_ptr<Htmlsubs::TSectionList> copy = Htmlsubs::TSectionList::Duplicate(document);
+  fuzz::Check(Htmlsubs::LayoutDocument(*copy, canvas, 8, width) == height1 && LaidOut(*copy) == layout1,
+              "the document's copy lays out as the document");
 }
 
 }  // namespace
