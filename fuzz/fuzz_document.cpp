@@ -4,8 +4,9 @@
 // back, everything selected and copied (into a buffer of the clipboard's size
 // and onto the clipboard), a word of the copied text searched for, animated
 // images ticked, a drag, a double click and hit tests at two points, a
-// second layout at another width, and the same layouts done again on the
-// document and on the copy printing makes.
+// second layout at another width, on one run in four two pages printed to a
+// PDF in a temporary folder, and the same layouts done again on the document
+// and on the copy printing makes.
 //
 // Images never come from files: an image request is answered from a few
 // pictures made in memory, chosen by the last character of the source name
@@ -35,7 +36,9 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdint>
@@ -54,6 +57,7 @@
 #include "Htmlsubs/SectionList.h"
 #include "Scrivo/PaintPanel.h"
 #include "Scrivo/Scrivo.h"
+#include "Scrivo/ScrivoPrint.h"
 #include "platform/Canvas.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
@@ -314,6 +318,35 @@ std::string LaidOut(const Htmlsubs::TSectionList& document) {
   return out;
 }
 
+// Pages first and first + 1 printed into a PDF in a temporary folder, with
+// a header and a footer on each: the pages handled start further down the
+// document one after another, and every page printed gets both.
+void Print(Scrivo::TScrivo& viewer, int first) {
+  static QTemporaryDir* dir = new QTemporaryDir;
+  QPrinter& printer = Scrivo::CurrentPrinter();
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageSize(QPageSize(QPageSize::A6));
+  printer.setResolution(300);
+  printer.setOutputFileName(dir->filePath("pages.pdf"));
+  int headers = 0, footers = 0;
+  viewer.OnPrintHeader = [&headers](QObject*, platform::Canvas& canvas, int page, int, int, bool&) {
+    ++headers;
+    canvas.TextOut(0, 0, "Page " + std::to_string(page));
+  };
+  viewer.OnPrintFooter = [&footers](QObject*, platform::Canvas& canvas, int, int width, int, bool&) {
+    ++footers;
+    canvas.TextOut(width / 2, 0, "footer");
+  };
+  viewer.PrintPages(static_cast<int16_t>(first), static_cast<int16_t>(first + 1));
+  const std::vector<int32_t>& tops = viewer.PrintedPageTops;
+  for (std::size_t i = 1; i < tops.size(); ++i) fuzz::Check(tops[i] > tops[i - 1], "every page starts below the one before");
+  fuzz::Check(viewer.PageNumber == static_cast<int>(tops.size()), "PageNumber is the last page handled");
+  const int printed = std::max(0, static_cast<int>(tops.size()) - (first - 1));
+  fuzz::Check(headers == printed && footers == printed, "every page printed gets its header and its footer");
+  viewer.OnPrintHeader = nullptr;
+  viewer.OnPrintFooter = nullptr;
+}
+
 void Run(const Options& o, int width, int paintY, int scrollY, int wordAt, int width2, std::string_view doc) {
   Scrivo::TScrivo viewer;
   if (o.shown) {
@@ -427,6 +460,9 @@ void Run(const Options& o, int width, int paintY, int scrollY, int wordAt, int w
     viewer.RelayoutKeepPosition();
     Paint(viewer, viewer.VPos() * Scrivo::kVScrollStep);
   }
+
+  // One run in four prints, from page 1, 2 or 3.
+  if (wordAt % 4 == 3) Print(viewer, 1 + paintY % 3);
 
   // A layout depends on the document and the width only: the same width
   // after another gives the same layout, and so does the copy that printing
