@@ -322,12 +322,13 @@ std::string LaidOut(const Htmlsubs::TSectionList& document) {
 // a header and a footer on each: the pages handled start further down the
 // document one after another, and every page printed gets both.
 void Print(Scrivo::TScrivo& viewer, int first) {
-  static QTemporaryDir* dir = new QTemporaryDir;
+  // Removed with its file when the run ends normally.
+  static QTemporaryDir dir;
   QPrinter& printer = Scrivo::CurrentPrinter();
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setPageSize(QPageSize(QPageSize::A6));
   printer.setResolution(300);
-  printer.setOutputFileName(dir->filePath("pages.pdf"));
+  printer.setOutputFileName(dir.filePath("pages.pdf"));
   int headers = 0, footers = 0;
   viewer.OnPrintHeader = [&headers](QObject*, platform::Canvas& canvas, int page, int, int, bool&) {
     ++headers;
