@@ -1,10 +1,16 @@
-// The small attribute syntaxes on arbitrary text: colours, and the name,
-// path and blank helpers the reader applies to attribute values.
+// The small attribute syntaxes on arbitrary text: colours, the COORDS list of
+// an image-map area and the regions built from it, and the name, path and
+// blank helpers the reader applies to attribute values. (SIZE and WIDTH are
+// numbers the lexer converts, with their "%": fuzz_lexer and fuzz_document
+// drive those.)
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "HTMLUn2/Helpers.h"
+#include "HTMLUn2/ImageMaps.h"
 #include "HTMLUn2/Symbols.h"
 
 using namespace HTMLUn2;
@@ -32,6 +38,34 @@ void Colors(const std::string& text) {
   fuzz::Check(attr.Text == before || (attr.Text.size() + 1 == before.size() &&
                                       before.find('#') != std::string::npos),
               "ParseHtmlColor changes an attribute's text by one '#' at most");
+}
+
+void Coords(const std::string& text) {
+  const std::vector<int16_t> numbers = ParseAreaCoords(text);
+  fuzz::Check(static_cast<int>(numbers.size()) <= kMaxAreaCoords, "COORDS keeps to its count");
+  fuzz::Check(numbers.size() <= static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1,
+              "COORDS gives a number per piece at most");
+  // The numbers written out again read back the same.
+  std::string written;
+  for (int16_t n : numbers) written += (written.empty() ? "" : ",") + std::to_string(n);
+  fuzz::Check(ParseAreaCoords(written) == numbers, "COORDS written out reads back the same");
+
+  for (TAreaShape shape : {asRect, asCircle, asPoly}) {
+    TAreaRegion region;
+    const std::size_t needed = shape == asRect ? 4 : shape == asCircle ? 3 : 6;
+    fuzz::Check(region.Build(shape, numbers) == (numbers.size() >= needed), "a region needs its numbers");
+    if (numbers.size() < needed) continue;
+    // The corners of a rectangle given top left first, and the centre of a
+    // circle, lie inside. (Given the other way round, a rectangle is the
+    // half-open box between x2 + 1 and x1, as the region of a box is.)
+    if (shape == asRect && numbers[0] <= numbers[2] && numbers[1] <= numbers[3])
+      fuzz::Check(region.Contains(numbers[0], numbers[1]) && region.Contains(numbers[2], numbers[3]),
+                  "a rectangle holds its corners");
+    if (shape == asCircle && numbers[2] >= 0)
+      fuzz::Check(region.Contains(numbers[0], numbers[1]), "a circle holds its centre");
+    for (std::size_t i = 0; i + 1 < numbers.size() && i < 8; i += 2)
+      (void)region.Contains(numbers[i] + numbers[numbers.size() - 1 - i] / 2, numbers[i + 1]);
+  }
 }
 
 void Helpers(const std::string& text) {
@@ -69,6 +103,7 @@ void Lookups(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   Colors(text);
+  Coords(text);
   Helpers(text);
   Lookups(text);
   return 0;
