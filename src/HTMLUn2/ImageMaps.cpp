@@ -71,7 +71,8 @@ bool TAreaRegion::Build(TAreaShape shape, const std::vector<int16_t>& n) {
       for (std::size_t i = 0; i + 1 < n.size(); i += 2) points_.push_back({n[i], n[i + 1]});
       return true;
   }
-  // A box given corner to corner in either order covers the same pixels.
+  // A box given the other way round is put in order, as a region made from
+  // it is: from x2 + 1 up to x1 (and y2 + 1 up to y1), both corners outside.
   if (left_ > right_) std::swap(left_, right_);
   if (top_ > bottom_) std::swap(top_, bottom_);
   return true;
