@@ -22,8 +22,7 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 void Colors(const std::string& text) {
   int32_t a = -1;
   bool foundA = ParseHtmlColor(text, a);
-  fuzz::Check(!foundA || (static_cast<uint32_t>(a) & 0xFF000000u) == 0,
-              "a parsed colour carries no flag bits");
+  fuzz::Check(!foundA || (static_cast<uint32_t>(a) & 0xFF000000u) == 0, "a parsed colour carries no flag bits");
   fuzz::Check(foundA || a == -1, "a colour that is not found leaves the result alone");
 
   // The attribute form must agree with the text form and keep only the "#"
@@ -35,8 +34,7 @@ void Colors(const std::string& text) {
   if (before.size() == text.size()) {
     fuzz::Check(foundA == foundB && a == b, "attribute and text forms of ParseHtmlColor agree");
   }
-  fuzz::Check(attr.Text == before || (attr.Text.size() + 1 == before.size() &&
-                                      before.find('#') != std::string::npos),
+  fuzz::Check(attr.Text == before || (attr.Text.size() + 1 == before.size() && before.find('#') != std::string::npos),
               "ParseHtmlColor changes an attribute's text by one '#' at most");
 }
 

@@ -39,7 +39,6 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdint>
 #include <exception>
@@ -340,7 +339,8 @@ void Print(Scrivo::TScrivo& viewer, int first) {
   };
   viewer.PrintPages(static_cast<int16_t>(first), static_cast<int16_t>(first + 1));
   const std::vector<int32_t>& tops = viewer.PrintedPageTops;
-  for (std::size_t i = 1; i < tops.size(); ++i) fuzz::Check(tops[i] > tops[i - 1], "every page starts below the one before");
+  for (std::size_t i = 1; i < tops.size(); ++i)
+    fuzz::Check(tops[i] > tops[i - 1], "every page starts below the one before");
   fuzz::Check(viewer.PageNumber == static_cast<int>(tops.size()), "PageNumber is the last page handled");
   const int printed = std::max(0, static_cast<int>(tops.size()) - (first - 1));
   fuzz::Check(headers == printed && footers == printed, "every page printed gets its header and its footer");
@@ -358,10 +358,9 @@ void Run(const Options& o, int width, int paintY, int scrollY, int wordAt, int w
   if (o.noBars) viewer.SetScrollBars(Scrivo::ssNone);
   if (o.imagesOn) {
     if (o.bitmapRequest)
-      viewer.SetOnBitmapRequest(
-          [](QObject*, const std::string& src, QImage& bitmap, platform::TColor& color) {
-            AnswerBitmap(src, bitmap, color);
-          });
+      viewer.SetOnBitmapRequest([](QObject*, const std::string& src, QImage& bitmap, platform::TColor& color) {
+        AnswerBitmap(src, bitmap, color);
+      });
     else
       viewer.SetOnImageRequest([](QObject*, const std::string& src, QIODevice*& stream) { AnswerImage(src, stream); });
     viewer.SetViewImages(true);
@@ -474,8 +473,7 @@ void Run(const Options& o, int width, int paintY, int scrollY, int wordAt, int w
   const int32_t height1 = Htmlsubs::LayoutDocument(document, canvas, 8, width);
   const std::string layout1 = LaidOut(document);
   (void)Htmlsubs::LayoutDocument(document, canvas, 8, width2);
-  fuzz::Check(Htmlsubs::LayoutDocument(document, canvas, 8, width) == height1 &&
-                  LaidOut(document) == layout1,
+  fuzz::Check(Htmlsubs::LayoutDocument(document, canvas, 8, width) == height1 && LaidOut(document) == layout1,
               "a layout at a width done again after another width is the same");
   std::unique_ptr<Htmlsubs::TSectionList> copy = Htmlsubs::TSectionList::Duplicate(document);
   fuzz::Check(Htmlsubs::LayoutDocument(*copy, canvas, 8, width) == height1 && LaidOut(*copy) == layout1,

@@ -13,7 +13,6 @@
 //          with the start of the document)
 //   bit 1: the set read into is a frame's own nested set, not a viewer's top set
 #include <QObject>
-
 #include <cstdint>
 #include <memory>
 #include <sstream>
