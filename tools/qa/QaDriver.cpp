@@ -265,15 +265,18 @@ class Driver {
     // (the copy is the document's start when the document is long). An
     // image or a control inside a word stands in the text as a character
     // the copy leaves out, so a word the search misses is tried again by
-    // its first four letters, which the copy cannot have joined.
+    // ever shorter beginnings (from four letters down to one): the piece
+    // before the first such character is in the text as it stands.
     for (const std::string& whole : WordsOf(copied, 3)) {
       viewer_.CaretPos = 0;
       std::string w = whole;
-      if (!viewer_.FindText(w, true)) {
-        w = whole.substr(0, 4);
+      bool found = viewer_.FindText(w, true);
+      for (std::size_t n = std::min<std::size_t>(4, whole.size() - 1); !found && n >= 1; --n) {
+        w = whole.substr(0, n);
         viewer_.CaretPos = 0;
-        if (!viewer_.FindText(w, true)) Fault(file_, "FindText(\"" + w + "\", true) found nothing");
+        found = viewer_.FindText(w, true);
       }
+      if (!found) Fault(file_, "FindText(\"" + whole + "\", true) found nothing, nor its first letter");
       viewer_.CaretPos = 0;
       if (!viewer_.FindText(w, false)) Fault(file_, "FindText(\"" + w + "\", false) found nothing");
       // Find again until the end (bounded: a real find dialog would too).
