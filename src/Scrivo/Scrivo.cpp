@@ -516,7 +516,16 @@ int32_t TScrivo::ScrollPosition() const {
   const int32_t y = VBar->value() * kVScrollStep;
   int32_t top = 0;
   int index = 0;
-  if (!Document->SectionAtY(y, top, index)) return 0;
+  if (!Document->SectionAtY(y, top, index)) {
+    // Below the flow of every section but still inside the document: the
+    // lower part of a float or of a table that paints past its flow (a tall
+    // right-aligned table holding the rest of the page). Naming the last
+    // section keeps the window there when the document is laid out again
+    // or found again in the history, instead of sending it to the top.
+    if (y <= 0 || Document->Count() == 0) return 0;
+    index = Document->Count() - 1;
+    top = Document->HeightBefore(index);
+  }
   // Section indices above 32767 do not fit the encoding; they come out
   // negative, and a negative position is never written back. An offset
   // beyond 16 bits (deep inside a table taller than 65,535 pixels) is held

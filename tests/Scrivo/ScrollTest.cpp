@@ -160,6 +160,30 @@ TEST_F(ViewerTest, ScrollPositionDeepInATallSectionStaysNearItsPlace) {
   EXPECT_EQ(viewer->Document->YOffset, top + 0xFFFF);
 }
 
+TEST_F(ViewerTest, ScrollPositionBelowEverySectionNamesTheLastOne) {
+  // The rest of the page stands in a right-aligned table: the float paints
+  // far below the flow of every section, and a window scrolled down into it
+  // must stay there when read and written back, not jump to the top.
+  std::string html = "<P>before<TABLE ALIGN=RIGHT>";
+  for (int i = 0; i < 200; ++i) html += "<TR><TD>row " + std::to_string(i) + "</TD></TR>";
+  LoadHtml(html + "</TABLE>");
+  const int32_t y = 1600;
+  int32_t top = 0;
+  int index = 0;
+  ASSERT_EQ(viewer->Document->SectionAtY(y, top, index), nullptr) << "no section's flow reaches y";
+  viewer->ScrollToY(y);
+  ASSERT_EQ(viewer->Document->YOffset, y);
+  const int32_t pos = viewer->ScrollPosition();
+  const int last = viewer->Document->Count() - 1;
+  EXPECT_EQ(pos, last * 65536 + (y - viewer->Document->HeightBefore(last)));
+  viewer->ScrollToY(0);
+  viewer->SetScrollPosition(pos);
+  EXPECT_EQ(viewer->Document->YOffset, y);
+  // A wider window keeps the place too (the float is as tall there).
+  viewer->resize(viewer->width() + 100, viewer->height());
+  EXPECT_EQ(viewer->Document->YOffset, y);
+}
+
 TEST_F(ViewerTest, WidthChangeKeepsTheTextAtTheTop) {
   LoadHtml(Paragraphs(100));
   ASSERT_TRUE(viewer->ScrollToAnchor("p40"));
