@@ -202,15 +202,6 @@ constexpr TEntityEntry kEntityTable[kEntityCount] = {
     {"uuml", 252},     {"yacute", 253},   {"thorn", 254},    {"yuml", 255},
 };
 
-constexpr TColorEntry kColorTable[kColorCount] = {
-    {"BLACK", 0x000000},  {"MAROON", 0x000080},  {"GREEN", 0x008000},
-    {"OLIVE", 0x008080},  {"NAVY", 0x800000},    {"PURPLE", 0x800080},
-    {"TEAL", 0x808000},   {"GRAY", 0x808080},    {"SILVER", 0xC0C0C0},
-    {"RED", 0x0000FF},    {"LIME", 0x00FF00},    {"YELLOW", 0x00FFFF},
-    {"BLUE", 0xFF0000},   {"FUCHSIA", 0xFF00FF}, {"AQUA", 0xFFFF00},
-    {"WHITE", 0xFFFFFF},
-};
-
 namespace {
 
 // Compile-time checks that the tables keep the shape the lookups and the
@@ -413,68 +404,6 @@ bool LookupEntity(std::string_view name, char& ch) {
     }
   }
   return false;
-}
-
-// ---- ParseHtmlColor ----------------------------------------------------------
-
-namespace {
-
-// Steps 2 to 4; hexText is the text the hexadecimal step reads, with its first
-// "#" already removed by the caller.
-bool ColorFromName(const std::string& text, int32_t& color) {
-  // 2. Upper-case (ASCII letters only), cut to 10 characters, and compare with
-  //    the colour names in table order.
-  std::string up = text.substr(0, 10);
-  for (char& c : up)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  for (const auto& e : kColorTable)
-    if (up == e.Name) {
-      color = e.Value;
-      return true;
-    }
-  return false;
-}
-
-bool ColorFromHex(const std::string& hexText, int32_t& color) {
-  // 3. Hexadecimal digits only, either case, no sign, at most 32 bits.
-  if (hexText.empty()) return false;
-  uint64_t n = 0;
-  for (char c : hexText) {
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else return false;
-    n = n * 16 + static_cast<uint64_t>(d);
-    if (n > 0xFFFFFFFFull) return false;
-  }
-  // 4. The number is red-green-blue (red in bits 16 to 23); the colour keeps
-  //    red in the low byte.
-  uint32_t v = static_cast<uint32_t>(n);
-  color = static_cast<int32_t>(((v & 0xFF0000u) >> 16) + (v & 0x00FF00u) + ((v & 0x0000FFu) << 16));
-  return true;
-}
-
-void RemoveFirstHash(std::string& s) {
-  std::size_t p = s.find('#');
-  if (p != std::string::npos) s.erase(p, 1);
-}
-
-}  // namespace
-
-bool ParseHtmlColor(const std::string& text, int32_t& color) {
-  if (text.empty()) return false;  // 1.
-  if (ColorFromName(text, color)) return true;
-  std::string hex = text;
-  RemoveFirstHash(hex);
-  return ColorFromHex(hex, color);
-}
-
-bool ParseHtmlColor(TAttribute& attr, int32_t& color) {
-  if (attr.Text.empty()) return false;
-  if (ColorFromName(attr.Text, color)) return true;
-  RemoveFirstHash(attr.Text);
-  return ColorFromHex(attr.Text, color);
 }
 
 }  // namespace HTMLUn2

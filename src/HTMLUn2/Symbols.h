@@ -79,7 +79,7 @@ struct TEntityEntry {
   unsigned char Char;  // Windows-1252 code
 };
 struct TColorEntry {
-  const char* Name;  // upper case
+  const char* Name;  // lower case
   int32_t Value;     // Windows layout, red in the low byte
 };
 
@@ -87,7 +87,7 @@ constexpr int kTagCount = 64;
 constexpr int kTagsWithEnd = 48;  // the last 16 tags have no end symbol
 constexpr int kAttributeCount = 54;
 constexpr int kEntityCount = 100;
-constexpr int kColorCount = 16;
+constexpr int kColorCount = 148;  // the CSS named colours
 
 extern const TTagEntry kTagTable[kTagCount];
 extern const TAttributeEntry kAttributeTable[kAttributeCount];
@@ -116,16 +116,24 @@ THtmlSymbol LookupAttribute(const char* padded, std::size_t size);
 // False when the name is not in the table; ch is then unchanged.
 bool LookupEntity(std::string_view name, char& ch);
 
-// ---- Colours -----------------------------------------------------------------
+// ---- Colours (HtmlColors.cpp) -----------------------------------------------
 
 // Converts the text of a colour attribute into a colour in the Windows layout
-// (no flag bits). False (color unchanged) for an empty text, an unknown name
-// or a text that is not a hexadecimal number.
+// (no flag bits), by the rules browsers apply to legacy colour attributes:
+//   1. an empty text, or "transparent" in any case, is no colour;
+//   2. one of the kColorTable names, in any case, is that colour;
+//   3. "#" and three hexadecimal digits is "#RRGGBB" with each digit doubled;
+//   4. anything else is read as hexadecimal after a leading "#" is dropped:
+//      other characters count as "0", the text is padded with "0" to a
+//      multiple of three and cut into red, green and blue thirds, and each
+//      third keeps its two leading significant digits.
+// So "#FFF" is white, "ff0000" red, and "f00" the number 0x0F for red.
+// False (color unchanged) only under rule 1.
 bool ParseHtmlColor(const std::string& text, int32_t& color);
 
-// The same for an attribute's stored text. A "#" that the conversion strips is
-// also removed from the attribute's Text, which keeps the change (later
-// readers of the same attribute see the text without it).
+// The same for an attribute's stored text. A text that is no colour name
+// also loses its first "#" from the attribute's Text, which keeps the change
+// (later readers of the same attribute see the text without it).
 bool ParseHtmlColor(TAttribute& attr, int32_t& color);
 
 }  // namespace HTMLUn2

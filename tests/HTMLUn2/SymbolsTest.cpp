@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QString>
+
 #include <set>
 #include <string>
 
@@ -132,24 +135,67 @@ TEST(Symbols, ParseHtmlColor) {
   struct {
     const char* text;
     bool found;
-    int32_t color;
+    int32_t color;  // Windows layout: 0xBBGGRR
   } cases[] = {
-      {"Red", true, 0x0000FF},      {"red", true, 0x0000FF},
-      {"RED", true, 0x0000FF},      {"#FF0000", true, 0x0000FF},
-      {"FF0000", true, 0x0000FF},   {"#00FF00", true, 0x00FF00},
-      {"#0000ff", true, 0xFF0000},  {"f00", true, 0x000F00},
-      {"navy", true, 0x800000},     {"Fuchsia", true, 0xFF00FF},
-      {"#123456", true, 0x563412},  {"FFFFFFFF", true, 0xFFFFFF},
-      {"chartreuse", false, 0},     {"WHITEXXXXXXX", false, 0},
-      {"", false, 0},               {"#", false, 0},
-      {"-FF", false, 0},            {"1FFFFFFFF", false, 0},
-      {" red", false, 0},           {"##FF", false, 0},
-      {"FF#00", true, 0x00FF00},
+      // Names, in any case; every CSS name (chartreuse is not one of the
+      // sixteen old ones).
+      {"Red", true, 0x0000FF},        {"red", true, 0x0000FF},
+      {"RED", true, 0x0000FF},        {"navy", true, 0x800000},
+      {"Fuchsia", true, 0xFF00FF},    {"chartreuse", true, 0x00FF7F},
+      {"orange", true, 0x00A5FF},     {"LightGoldenrodYellow", true, 0xD2FAFA},
+      {"grey", true, 0x808080},       {" red", true, 0x0000FF},
+      // Six digits, with or without "#".
+      {"#FF0000", true, 0x0000FF},    {"FF0000", true, 0x0000FF},
+      {"#00FF00", true, 0x00FF00},    {"#0000ff", true, 0xFF0000},
+      {"#123456", true, 0x563412},
+      // "#RGB" doubles each digit; without "#" the three digits are thirds
+      // of one digit each.
+      {"#FFF", true, 0xFFFFFF},       {"#f00", true, 0x0000FF},
+      {"#08c", true, 0xCC8800},       {"FFF", true, 0x0F0F0F},
+      {"f00", true, 0x00000F},
+      // Odd lengths are padded with "0" to a multiple of three; each third
+      // keeps its first two digits.
+      {"FFFFFFFF", true, 0xFFFFFF},   {"1FFFFFFFF", true, 0xFFFF1F},
+      {"FF#00", true, 0x0000FF},      {"#FFFF", true, 0x00FFFF},
+      // Shared leading zeros go first; thirds longer than 8 keep their last 8.
+      {"00ab00cd00ef", true, 0xEFCDAB},
+      {"000000000111111111222222222", true, 0x221100},
+      // What is no digit counts as "0".
+      {"chucknorris", true, 0x0000C0}, {"WHITEXXXXXXX", true, 0x00E000},
+      {"-FF", true, 0x0F0F00},        {"##FF", true, 0x0F0F00},
+      {"#\xE9" "FF", true, 0x0F0F00},  {"#", true, 0x000000},
+      // Nothing, and transparency, are no colour.
+      {"", false, 0},                 {"transparent", false, 0},
+      {"TransParent", false, 0},
   };
   for (const auto& c : cases) {
     int32_t color = -1;
     EXPECT_EQ(c.found, ParseHtmlColor(std::string(c.text), color)) << c.text;
     EXPECT_EQ(c.found ? c.color : -1, color) << c.text;
+  }
+}
+
+TEST(Symbols, ColorNamesAreTheOnesQtKnowsWithTheSameValues) {
+  // Qt reads the same named colours; a typing slip in the table shows here.
+  int checked = 0;
+  for (const auto& e : kColorTable) {
+    const QColor q(QLatin1String(e.Name));
+    if (!q.isValid()) {
+      EXPECT_STREQ("rebeccapurple", e.Name);  // newer than Qt's list
+      continue;
+    }
+    const int32_t windows = q.red() | q.green() << 8 | q.blue() << 16;
+    EXPECT_EQ(windows, e.Value) << e.Name;
+    int32_t parsed = -1;
+    EXPECT_TRUE(ParseHtmlColor(std::string(e.Name), parsed));
+    EXPECT_EQ(e.Value, parsed) << e.Name;
+    ++checked;
+  }
+  EXPECT_GE(checked, kColorCount - 1);
+  for (const QString& name : QColor::colorNames()) {
+    if (name == "transparent") continue;
+    int32_t parsed = -1;
+    EXPECT_TRUE(ParseHtmlColor(name.toUpper().toStdString(), parsed)) << name.toStdString();
   }
 }
 
@@ -159,10 +205,19 @@ TEST(Symbols, ParseHtmlColorKeepsTheStrippedHashInTheAttribute) {
   EXPECT_TRUE(ParseHtmlColor(a, color));
   EXPECT_EQ(0xC0C0C0, color);
   EXPECT_EQ("C0C0C0", a.Text);
-  // A name is not touched, and a failed hex conversion still loses its "#".
+  // What is no digit reads as "0", and the text still loses its "#".
   TAttribute b(syColor, 0, "#zz");
-  EXPECT_FALSE(ParseHtmlColor(b, color));
+  EXPECT_TRUE(ParseHtmlColor(b, color));
+  EXPECT_EQ(0x000000, color);
   EXPECT_EQ("zz", b.Text);
+  // A name keeps its text; a read that fails leaves the colour alone.
+  TAttribute n(syColor, 0, "Red");
+  EXPECT_TRUE(ParseHtmlColor(n, color));
+  EXPECT_EQ("Red", n.Text);
+  TAttribute t(syColor, 0, "transparent");
+  color = 7;
+  EXPECT_FALSE(ParseHtmlColor(t, color));
+  EXPECT_EQ(7, color);
 }
 
 }  // namespace

@@ -99,7 +99,9 @@ TEST(HorzLine, AttributesAsTheRuleReadsThem) {
       {{{syWidth, "99999999"}}, 2, 30000, false, false},
       {{{syColor, "red"}}, 2, -1, false, true},
       {{{syColor, "#00FF00"}}, 2, -1, false, true},
-      {{{syColor, "nosuchcolour"}}, 2, -1, false, false},
+      {{{syColor, "lightblue"}}, 2, -1, false, true},
+      {{{syColor, "nosuchcolour"}}, 2, -1, false, true},  // read as digits, as browsers do
+      {{{syColor, "transparent"}}, 2, -1, false, false},
   };
   for (const Case& c : cases) {
     HTMLUn2::TAttributeList list;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "HTMLUn2/Symbols.h"
+#include "Htmlsubs/BlockItems.h"
 #include "Htmlsubs/FormControls.h"
 #include "Htmlsubs/SectionList.h"
 #include "Htmlsubs/TextSection.h"
@@ -303,6 +304,42 @@ TEST(Builder, TitleBaseAndBodyColours) {
   EXPECT_EQ("", DocumentTitle());
   EXPECT_EQ("", DocumentBase());
   EXPECT_EQ("", DocumentBaseTarget());
+}
+
+TEST(Builder, ColourAttributesReadAsBrowsersReadThem) {
+  struct Case {
+    const char* html;
+    int32_t background, text, link, font, rule;  // -1: the attribute left no colour
+  } cases[] = {
+      // "#RGB", names beyond the sixteen old ones, digits without "#".
+      {"<body bgcolor=\"#FFF\" text=orange link=RebeccaPurple><font color=f00>a</font><hr color=#0f0>", 0xFFFFFF,
+       0x00A5FF, 0x993366, 0x00000F, 0x00FF00},
+      {"<body bgcolor=lightblue text=\"#123\" link=chucknorris><font color=\"  navy \">a</font><hr color=grey>",
+       0xE6D8AD, 0x332211, 0x0000C0, 0x800000, 0x808080},
+      // Rejected values leave the defaults.
+      {"<body bgcolor=transparent text=\"\" link=TRANSPARENT><font color=transparent>a</font><hr color=\"\">", -1, -1,
+       -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    TSectionList doc(nullptr, nullptr);
+    doc.SetDefaults("Times New Roman", "Courier New", 12, 0x111111, 0x222222, 0x333333);
+    TAnchorList anchors;
+    const std::string html = c.html;
+    ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors);
+    auto given = [](int32_t expected, int32_t fallback) {
+      return expected < 0 ? fallback : expected | platform::kPaletteRelative;
+    };
+    EXPECT_EQ(given(c.background, 0x333333), doc.BackgroundColor) << c.html;
+    EXPECT_EQ(given(c.text, 0x111111), doc.TextColor) << c.html;
+    EXPECT_EQ(given(c.link, 0x222222), doc.LinkColor) << c.html;
+    const auto* t = dynamic_cast<const Htmlsubs::TSection*>(doc[0]);
+    ASSERT_TRUE(t) << c.html;
+    EXPECT_EQ(given(c.font, given(c.text, 0x111111) | platform::kPaletteRelative), t->Runs[0]->Font->Color()) << c.html;
+    const auto* rule = dynamic_cast<const Htmlsubs::THorzLine*>(doc[1]);
+    ASSERT_TRUE(rule) << c.html;
+    EXPECT_EQ(c.rule >= 0, rule->HasColor) << c.html;
+    if (c.rule >= 0) EXPECT_EQ(c.rule, rule->RuleColor) << c.html;
+  }
 }
 
 TEST(Builder, AnchorsAreUpperCasedAndPointAtTheirSections) {
