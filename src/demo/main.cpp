@@ -2,9 +2,9 @@
 // orlanta --render FILE --width W [--height H] --out PAGE.png
 // orlanta --print FILE --pdf OUT.pdf [--from N] [--to M]
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "CommandLine.h"
+#include "HTMLAbt.h"
 #include "Print.h"
 #include "Scrivo/Render.h"
 #include "SimpleWindow.h"
@@ -24,70 +26,26 @@ class MessageBoxReporter : public platform::Reporter {
  public:
   void Report(platform::ReportKind kind, const std::string& message) override {
     const QString text = platform::ToQString(message);
+    QWidget* parent = QApplication::activeWindow();
     switch (kind) {
-      case platform::ReportKind::Error: QMessageBox::critical(nullptr, "Orlanta", text); break;
-      case platform::ReportKind::Warning: QMessageBox::warning(nullptr, "Orlanta", text); break;
-      case platform::ReportKind::Information: QMessageBox::information(nullptr, "Orlanta", text); break;
+      case platform::ReportKind::Error:
+        QMessageBox::critical(parent, "Orlanta", text);
+        break;
+      case platform::ReportKind::Warning:
+        QMessageBox::warning(parent, "Orlanta", text);
+        break;
+      case platform::ReportKind::Information:
+        QMessageBox::information(parent, "Orlanta", text);
+        break;
     }
   }
 };
 
-constexpr const char* kUsage =
-    "usage: orlanta [FILE]\n"
-    "       orlanta --render FILE --width W [--height H] --out PAGE.png\n"
-    "       orlanta --print FILE --pdf OUT.pdf [--from N] [--to M]\n";
-
-struct RenderArgs {
-  std::string file, out;
-  int width = 0, height = 0;
-};
-
-bool ParseInt(const char* s, int& out) {
-  char* end = nullptr;
-  const long v = std::strtol(s, &end, 10);
-  if (end == s || *end != '\0' || v < 0 || v > 1000000) return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
-// Returns 0 when the arguments are good, else prints why and returns 2.
-int ParseRender(int argc, char** argv, RenderArgs& a) {
-  bool haveWidth = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--render" && hasValue)
-      a.file = argv[++i];
-    else if (arg == "--out" && hasValue)
-      a.out = argv[++i];
-    else if (arg == "--width" && hasValue) {
-      if (!ParseInt(argv[++i], a.width)) {
-        std::fprintf(stderr, "orlanta: bad width: %s\n", argv[i]);
-        return 2;
-      }
-      haveWidth = true;
-    } else if (arg == "--height" && hasValue) {
-      if (!ParseInt(argv[++i], a.height)) {
-        std::fprintf(stderr, "orlanta: bad height: %s\n", argv[i]);
-        return 2;
-      }
-    } else {
-      std::fprintf(stderr, "orlanta: unexpected argument: %s\n%s", arg.c_str(), kUsage);
-      return 2;
-    }
-  }
-  if (a.file.empty() || a.out.empty() || !haveWidth) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  return 0;
-}
-
-int Render(const RenderArgs& a) {
+int Render(const demo::CommandLine& c) {
   try {
-    const QImage image = Scrivo::RenderFile(a.file, a.width, a.height);
-    if (!image.save(QString::fromStdString(a.out), "PNG")) {
-      std::fprintf(stderr, "orlanta: cannot write %s\n", a.out.c_str());
+    const QImage image = Scrivo::RenderFile(c.File, c.Width, c.Height);
+    if (!image.save(QString::fromStdString(c.Out), "PNG")) {
+      std::fprintf(stderr, "orlanta: cannot write %s\n", c.Out.c_str());
       return 1;
     }
   } catch (const std::exception& e) {
@@ -100,35 +58,28 @@ int Render(const RenderArgs& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool render = argc > 1 && std::strcmp(argv[1], "--render") == 0;
-  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (demo::IsPrintCommand(argc, argv)) {
-    // Printing to a file needs no display either.
+  const demo::Mode mode = demo::ModeOf(argc, argv);
+  if (mode != demo::Mode::Window) {
+    // Help, the version, rendering and printing to a file need no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return demo::PrintCommand(argc, argv);
-  }
-  RenderArgs args;
-  if (render) {
-    if (const int rc = ParseRender(argc, argv, args)) return rc;
-    // Rendering needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  } else if (argc > 2) {
-    std::fputs(kUsage, stderr);
-    return 2;
+  } else if (!demo::HasDisplay(argc, argv)) {
+    std::fputs(demo::kNoDisplayMessage, stderr);
+    return 1;
   }
   QApplication app(argc, argv);
-  if (render) return Render(args);  // errors go to stderr (the default reporter)
+  demo::SetApplicationIdentity(app);
+
+  demo::CommandLine c;
+  if (const int rc = demo::ParseCommandLine(app.arguments(), c); rc >= 0) return rc;
+  if (c.Kind == demo::Mode::Print) return demo::PrintCommand(argc, argv);
+  if (c.Kind == demo::Mode::Render) return Render(c);
 
   platform::SetReporter(std::make_unique<MessageBoxReporter>());
   demo::SimpleWindow window;
   window.show();
-  if (argc > 1) {
+  if (!c.File.empty()) {
     // The file opens once the window is on the screen.
-    const std::string file = argv[1];
+    const std::string file = c.File;
     QTimer::singleShot(0, &window, [&window, file] { window.Open(file); });
   }
   return app.exec();
