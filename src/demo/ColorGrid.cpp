@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "HTMLUn2/Symbols.h"
+#include "ColorNames.h"
 
 namespace demo {
 
@@ -14,9 +14,9 @@ TColorGrid::TColorGrid(QWidget* parent) : QWidget(parent) {
 }
 
 platform::TColor TColorGrid::CellColor(int index) {
-  static_assert(HTMLUn2::kColorCount == TColorGrid::kCells, "one cell per colour of the table");
+  static_assert(kBasicColorCount == TColorGrid::kCells, "one cell per basic colour");
   if (index < 0 || index >= kCells) return platform::clBlack;
-  return HTMLUn2::kColorTable[index].Value;
+  return kBasicColors[index].Value;
 }
 
 void TColorGrid::SetForegroundEnabled(bool on) {

@@ -20,7 +20,7 @@ class TColorGrid : public QWidget {
 
   explicit TColorGrid(QWidget* parent = nullptr);
 
-  // The colour of a cell, in the order of the HTML colour table.
+  // The colour of a cell: the sixteen basic colours, row by row.
   static platform::TColor CellColor(int index);
 
   int ForegroundIndex() const { return foreground_; }

@@ -3,23 +3,23 @@
 #include <QString>
 #include <cstdio>
 
-#include "HTMLUn2/Symbols.h"
-
 namespace demo {
+
+const ColorName kBasicColors[kBasicColorCount] = {
+    {"Black", platform::RGB(0, 0, 0)},        {"Maroon", platform::RGB(128, 0, 0)},
+    {"Green", platform::RGB(0, 128, 0)},      {"Olive", platform::RGB(128, 128, 0)},
+    {"Navy", platform::RGB(0, 0, 128)},       {"Purple", platform::RGB(128, 0, 128)},
+    {"Teal", platform::RGB(0, 128, 128)},     {"Gray", platform::RGB(128, 128, 128)},
+    {"Silver", platform::RGB(192, 192, 192)}, {"Red", platform::RGB(255, 0, 0)},
+    {"Lime", platform::RGB(0, 255, 0)},       {"Yellow", platform::RGB(255, 255, 0)},
+    {"Blue", platform::RGB(0, 0, 255)},       {"Fuchsia", platform::RGB(255, 0, 255)},
+    {"Aqua", platform::RGB(0, 255, 255)},     {"White", platform::RGB(255, 255, 255)},
+};
 
 namespace {
 
-// "MAROON" -> "Maroon"
-std::string TitleCase(const char* upper) {
-  std::string s = upper;
-  for (std::size_t i = 1; i < s.size(); ++i)
-    if (s[i] >= 'A' && s[i] <= 'Z') s[i] = static_cast<char>(s[i] - 'A' + 'a');
-  return s;
-}
-
 std::vector<ColorName> BuildTable() {
-  std::vector<ColorName> table;
-  for (const auto& e : HTMLUn2::kColorTable) table.push_back({TitleCase(e.Name), e.Value});
+  std::vector<ColorName> table(std::begin(kBasicColors), std::end(kBasicColors));
   table.push_back({"Desktop", platform::clBackground});
   table.push_back({"Window", platform::clWindow});
   table.push_back({"Button Face", platform::clBtnFace});
