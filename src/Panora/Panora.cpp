@@ -1,0 +1,531 @@
+#include "Panora/Panora.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QMetaObject>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <exception>
+
+#include "HTMLUn2/Helpers.h"
+#include "platform/Errors.h"
+#include "platform/FileNames.h"
+
+namespace Panora {
+
+namespace {
+
+std::string UpperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+bool SameTextIgnoringCase(const std::string& a, const std::string& b) { return UpperAscii(a) == UpperAscii(b); }
+
+// More selected characters than a copy takes.
+constexpr int32_t kMaxCopyLength = 32000;
+
+}  // namespace
+
+Qt::CursorShape CursorShapeOf(int cursor) {
+  switch (cursor) {
+    case 1: return Qt::PointingHandCursor;
+    case 2: return Qt::IBeamCursor;
+    case -1: return Qt::BlankCursor;
+    case -3: return Qt::CrossCursor;
+    case -4: return Qt::IBeamCursor;
+    case -5: return Qt::SizeAllCursor;
+    case -6: return Qt::SizeBDiagCursor;
+    case -7: return Qt::SizeVerCursor;
+    case -8: return Qt::SizeFDiagCursor;
+    case -9: return Qt::SizeHorCursor;
+    case -10: return Qt::UpArrowCursor;
+    case -11: return Qt::WaitCursor;
+    case -12: return Qt::DragMoveCursor;
+    case -13: return Qt::ForbiddenCursor;
+    case -14: return Qt::SplitHCursor;
+    case -15: return Qt::SplitVCursor;
+    case -16: return Qt::DragCopyCursor;
+    case -17: return Qt::BusyCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+// The busy flag of the component for the lifetime of the scope.
+class TPanora::OwnBusyScope {
+ public:
+  explicit OwnBusyScope(TPanora& p) : p_(p) {
+    p_.OwnBusy = true;
+    if (p_.OnProcessing) p_.OnProcessing(&p_, true);
+  }
+  ~OwnBusyScope() {
+    p_.OwnBusy = false;
+    if (p_.OnProcessing) p_.OnProcessing(&p_, false);
+  }
+  OwnBusyScope(const OwnBusyScope&) = delete;
+  OwnBusyScope& operator=(const OwnBusyScope&) = delete;
+
+ private:
+  TPanora& p_;
+};
+
+// ---------------------------------------------------------------- construction
+
+TPanora::TPanora(QWidget* owner) : QWidget(owner) {
+  resize(150, 150);
+  setFocusPolicy(Qt::NoFocus);
+  TopSet = NewTopSet();
+  // The empty component shows a lowered bevel until a document comes.
+  TopSet->OuterBorder = 2;
+  TopSet->SetBevel(2);
+  TopSet->show();
+}
+
+TPanora::~TPanora() {
+  FlushDisposed();
+  std::vector<TFrameSet*> sets;
+  for (const THistoryEntry& e : history_)
+    if (e.Set && e.Set != TopSet && std::find(sets.begin(), sets.end(), e.Set) == sets.end()) sets.push_back(e.Set);
+  history_.clear();
+  for (TFrameSet* s : sets) delete s;
+  delete TopSet;
+  TopSet = nullptr;
+  BusyViewers.clear();
+}
+
+TFrameSet* TPanora::NewTopSet() {
+  auto* set = new TFrameSet(this);
+  set->hide();
+  set->setGeometry(rect());
+  set->lower();
+  return set;
+}
+
+void TPanora::resizeEvent(QResizeEvent*) {
+  if (!TopSet) return;
+  TopSet->setGeometry(rect());
+  // The set's own resize event comes late while it is hidden.
+  TopSet->ResizeTopSet();
+}
+
+void TPanora::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), platform::ToQColor(defBackground_));
+}
+
+void TPanora::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  if (OnEnter) OnEnter(this);
+}
+
+void TPanora::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  if (OnExit) OnExit(this);
+}
+
+// ---------------------------------------------------------- freeing later
+
+void TPanora::Dispose(QWidget* widget) {
+  if (!widget) return;
+  if (auto* panel = qobject_cast<TFrameBase*>(widget)) {
+    panel->DetachTree();
+  } else if (auto* viewer = qobject_cast<Scrivo::TScrivo*>(widget)) {
+    if (auto* frame = qobject_cast<TFrame*>(viewer->OwnerFrame)) {
+      std::erase(frame->MasterSet->ViewerList, viewer);
+      if (frame->MasterSet->FocusedViewer == viewer) frame->MasterSet->FocusedViewer = nullptr;
+    }
+    ForgetViewer(viewer);
+  }
+  widget->hide();
+  disposed_.emplace_back(widget);
+  if (!flushPosted_) {
+    flushPosted_ = true;
+    QMetaObject::invokeMethod(this, [this] { FlushDisposed(); }, Qt::QueuedConnection);
+  }
+}
+
+void TPanora::FlushDisposed() {
+  flushPosted_ = false;
+  // A widget freed with its parent is already gone (the pointer is null).
+  std::vector<QPointer<QWidget>> list;
+  list.swap(disposed_);
+  for (QPointer<QWidget>& w : list) delete w.data();
+}
+
+HtmlReader::TFrameSetHost TPanora::ReaderHost() {
+  HtmlReader::TFrameSetHost h;
+  h.Viewer = this;
+  h.OnInclude = OnInclude;
+  h.OnSoundRequest = OnSoundRequest;
+  h.OnScript = onScript_;
+  return h;
+}
+
+// ----------------------------------------------------------------- busy state
+
+void TPanora::UpdateViewerBusy() {
+  const bool was = IsBusy();
+  std::erase_if(BusyViewers, [](const QPointer<Scrivo::TScrivo>& p) { return p.isNull(); });
+  ViewerBusy = !BusyViewers.empty();
+  if (IsBusy() != was && OnProcessing) OnProcessing(this, IsBusy());
+}
+
+void TPanora::ForgetViewer(Scrivo::TScrivo* viewer) {
+  if (viewer) std::erase_if(BusyViewers, [viewer](const QPointer<Scrivo::TScrivo>& p) { return p == viewer; });
+  UpdateViewerBusy();
+}
+
+void TPanora::ViewerBusyChange(QObject* sender, bool processingOn) {
+  auto* viewer = qobject_cast<Scrivo::TScrivo*>(sender);
+  if (!viewer) return;
+  const bool was = IsBusy();
+  const auto it = std::find(BusyViewers.begin(), BusyViewers.end(), viewer);
+  if (processingOn) {
+    if (it == BusyViewers.end()) BusyViewers.emplace_back(viewer);
+  } else if (it != BusyViewers.end()) {
+    BusyViewers.erase(it);
+  }
+  std::erase_if(BusyViewers, [](const QPointer<Scrivo::TScrivo>& p) { return p.isNull(); });
+  ViewerBusy = !BusyViewers.empty();
+  if (IsBusy() != was && OnProcessing) OnProcessing(this, IsBusy());
+}
+
+// ------------------------------------------------------------------ documents
+
+void TPanora::StopSound() {
+  if (OnSoundRequest) OnSoundRequest(this, std::string(), 0, true);
+}
+
+void TPanora::OpenFile(const std::string& url) {
+  if (IsBusy()) return;
+  std::string name, anchor;
+  SplitAnchor(url, name, anchor);
+  if (!platform::FileExists(name)) throw platform::EInOutError::CantLocate(name);
+  OpenDocument(url);
+}
+
+void TPanora::OpenDocument(const std::string& url) {
+  OwnBusyScope busy(*this);
+  std::string name, anchor;
+  SplitAnchor(url, name, anchor);
+  const std::string oldFile = TopSet->TopFileName;
+  BusyViewers.clear();
+  ViewerBusy = false;
+  StopSound();
+  const bool sameFile =
+      !oldFile.empty() && (SameTextIgnoringCase(name, oldFile) ||
+                           (!TopSet->AnyRequestEvent() && platform::SameFileName(name, oldFile)));
+  if (sameFile) {
+    // The same top document again: the tree is loaded anew in place.
+    const int32_t oldPos = TopSet->ViewerList.size() == 1 ? TopSet->ViewerList[0]->ScrollPosition() : 0;
+    TopSet->OpenTopDocument(name, anchor);
+    PushHistorySameFile(oldPos);
+    return;
+  }
+  // The new set loads behind the old one, which stays in front until then.
+  TFrameSet* oldSet = TopSet;
+  TopSet = NewTopSet();
+  TopSet->show();
+  try {
+    TopSet->OpenTopDocument(name, anchor);
+  } catch (...) {
+    Dispose(TopSet);
+    TopSet = oldSet;
+    throw;
+  }
+  const int32_t oldPos = oldSet->ViewerList.size() == 1 ? oldSet->ViewerList[0]->ScrollPosition() : 0;
+  oldSet->UnloadContent();
+  TopSet->raise();
+  TopSet->show();
+  TopSet->update();
+  oldSet->hide();
+  PushHistoryNewSet(oldSet, oldPos);
+}
+
+void TPanora::ReloadAll() {
+  OwnBusyScope busy(*this);
+  BusyViewers.clear();
+  ViewerBusy = false;
+  TopSet->UnloadContent();
+  TopSet->ReloadContent(-1);
+}
+
+std::string TPanora::TopTitle() const { return TopSet->TopTitle; }
+std::string TPanora::TopFileName() const { return TopSet->TopFileName; }
+
+Scrivo::TScrivo* TPanora::CurrentViewer() const {
+  const auto& list = TopSet->ViewerList;
+  if (list.size() == 1) return list[0];
+  if (Scrivo::TScrivo* focused = TopSet->FocusedViewer.data()) return focused;
+  return list.empty() ? nullptr : list[0];
+}
+
+void TPanora::CopySelection() {
+  Scrivo::TScrivo* v = CurrentViewer();
+  if (!v) return;
+  const int32_t length = v->SelLength();
+  if (length <= 0) return;
+  if (length >= kMaxCopyLength) throw platform::EBufferTooSmall();
+  v->CopySelection();
+}
+
+void TPanora::SelectAllText() {
+  if (Scrivo::TScrivo* v = CurrentViewer()) v->SelectAllText();
+}
+
+bool TPanora::FindText(const std::string& text, bool matchCase) {
+  Scrivo::TScrivo* v = CurrentViewer();
+  return v ? v->FindText(text, matchCase) : false;
+}
+
+void TPanora::PrintPages(int16_t fromPage, int16_t toPage) {
+  if (Scrivo::TScrivo* v = CurrentViewer()) v->PrintPages(fromPage, toPage);
+}
+
+int32_t TPanora::SelLength() const {
+  Scrivo::TScrivo* v = CurrentViewer();
+  return v ? v->SelLength() : 0;
+}
+
+void TPanora::SetSelLength(int32_t value) {
+  if (Scrivo::TScrivo* v = CurrentViewer()) v->SetSelLength(value);
+}
+
+std::string TPanora::EffectiveTarget() const {
+  Scrivo::TScrivo* v = CurrentViewer();
+  if (!v) return {};
+  std::string t = v->LinkTarget();
+  if (t.empty()) t = v->BaseTargetName();
+  if (t.empty())
+    if (auto* frame = qobject_cast<TFrame*>(v->OwnerFrame); frame && frame->OwnerSet) t = frame->OwnerSet->BaseTargetName;
+  return t;
+}
+
+std::string TPanora::EffectiveBase() const {
+  Scrivo::TScrivo* v = CurrentViewer();
+  if (!v) return {};
+  std::string b = v->BaseHref();
+  if (b.empty())
+    if (auto* frame = qobject_cast<TFrame*>(v->OwnerFrame); frame && frame->OwnerSet) b = frame->OwnerSet->BaseHref;
+  return b;
+}
+
+std::string TPanora::ResolveFileName(const std::string& name) {
+  const std::string r = HTMLUn2::ServerUrlToDosPath(HTMLUn2::TrimBlanks(name), serverRoot_);
+  // Complete already: a drive, a network name, or a name rooted at "/" or "\".
+  if (r.find(':') == 1 || r.starts_with("\\\\") || (!r.empty() && (r[0] == '/' || r[0] == '\\'))) return r;
+  const std::string base = EffectiveBase();
+  if (SameTextIgnoringCase(base, "DosPath")) return r;
+  if (!base.empty()) return HTMLUn2::UrlToDosPath(base) + r;
+  if (Scrivo::TScrivo* v = CurrentViewer()) return v->ResolveFileName(r);
+  return DirectoryOf(TopSet->TopFileName) + r;
+}
+
+// ------------------------------------------------------------------- links
+
+void TPanora::ViewerLinkClick(QObject* sender, const std::string& url, bool& handled) {
+  if (IsBusy()) {
+    handled = true;
+    return;
+  }
+  auto* viewer = qobject_cast<Scrivo::TScrivo*>(sender);
+  // The clicked viewer is the current one (its press focused it), so the
+  // target read below is the clicked link's.
+  if (viewer) TopSet->NoteFocus(viewer);
+  ClickedURL = HTMLUn2::ShortString(url);
+  ClickedTarget = EffectiveTarget();
+  if (OnHotSpotTargetClick) {
+    bool h = false;
+    OnHotSpotTargetClick(this, ClickedTarget, ClickedURL, h);
+    handled = h;
+    if (h) return;
+  }
+  handled = true;
+  TFrame* ownerFrame = viewer ? qobject_cast<TFrame*>(viewer->OwnerFrame) : nullptr;
+  QWidget* target = nullptr;
+  const std::string upper = UpperAscii(ClickedTarget);
+  if (ClickedTarget.empty() || upper == "_SELF") {
+    target = ownerFrame;
+    if (!target) return;
+  } else if (const auto it = TopSet->NamedFrames.find(upper); it != TopSet->NamedFrames.end()) {
+    target = it->second;
+  } else if (upper == "_TOP") {
+    target = TopSet;
+  } else if (upper == "_PARENT") {
+    // The frame that holds the clicked frame's set, or the top set.
+    target = ownerFrame ? ownerFrame->parentWidget() : nullptr;
+    while (target && !qobject_cast<TFrame*>(target) && !qobject_cast<TFrameSet*>(target))
+      target = target->parentWidget();
+    if (!target) return;
+  } else {
+    if (OnBlankWindowRequest) OnBlankWindowRequest(this, ClickedTarget, url);
+    return;
+  }
+  std::string name, anchor;
+  SplitAnchor(url, name, anchor);
+  if (!name.empty() && !TopSet->AnyRequestEvent() && viewer) name = viewer->ResolveFileName(name);
+  OwnBusyScope busy(*this);
+  if (qobject_cast<TFrame*>(target) && TopSet->ViewerList.size() == 1 && !name.empty() &&
+      !SameTextIgnoringCase(name, TopSet->TopFileName))
+    target = TopSet;  // a tree of one viewer: another document is a new top document
+  if (auto* frame = qobject_cast<TFrame*>(target))
+    frame->OpenInFrame(name, anchor, true);
+  else if (target == TopSet)
+    OpenDocument(name + anchor);
+  else if (auto* set = qobject_cast<TSubFrameSet*>(target))
+    set->ShowSingleDocument(name, anchor);
+}
+
+void TPanora::ViewerLinkHover(QObject* sender, const std::string& src) {
+  if (!OnHotSpotTargetCovered) return;
+  auto* viewer = qobject_cast<Scrivo::TScrivo*>(sender);
+  OnHotSpotTargetCovered(sender, viewer ? viewer->LinkTarget() : std::string(), src);
+}
+
+// ------------------------------------------------------------------ properties
+
+void TPanora::SetViewImages(bool value) {
+  if (IsBusy() || value == viewImages_) return;
+  viewImages_ = value;
+  ForEachViewer([value](Scrivo::TScrivo& v) { v.SetViewImages(value); });
+}
+
+void TPanora::SetImageCacheCount(int value) {
+  value = std::clamp(value, -32768, 32767);
+  if (IsBusy() || value == imageCacheCount_) return;
+  imageCacheCount_ = value;
+  ForEachViewer([value](Scrivo::TScrivo& v) { v.SetImageCacheCount(value); });
+}
+
+void TPanora::SetNoSelect(bool value) {
+  if (value == noSelect_) return;
+  noSelect_ = value;
+  ForEachViewer([value](Scrivo::TScrivo& v) { v.SetNoSelect(value); });
+}
+
+void TPanora::SetDefBackground(platform::TColor value) {
+  if (value == defBackground_) return;
+  defBackground_ = value;
+  ForEachViewer([value](Scrivo::TScrivo& v) { v.SetDefBackground(value); });
+  update();
+  for (QWidget* w : findChildren<TFrameBase*>()) w->update();
+}
+
+void TPanora::SetDefFontName(const std::string& value) {
+  const std::string name = value.substr(0, Scrivo::kMaxDefFontName);
+  if (SameTextIgnoringCase(name, defFontName_)) return;
+  defFontName_ = name;
+  ForEachViewer([&name](Scrivo::TScrivo& v) { v.SetDefFontName(name); });
+}
+
+void TPanora::SetDefPreFontName(const std::string& value) {
+  const std::string name = value.substr(0, Scrivo::kMaxDefFontName);
+  if (SameTextIgnoringCase(name, defPreFontName_)) return;
+  defPreFontName_ = name;
+  ForEachViewer([&name](Scrivo::TScrivo& v) { v.SetDefPreFontName(name); });
+}
+
+void TPanora::SetDefFontSize(int value) {
+  if (value == defFontSize_) return;
+  defFontSize_ = value;
+  ForEachViewer([value](Scrivo::TScrivo& v) { v.SetDefFontSize(value); });
+}
+
+void TPanora::SetDefFontColor(platform::TColor value) {
+  if (value == defFontColor_) return;
+  defFontColor_ = value;
+  ForEachViewer([value](Scrivo::TScrivo& v) { v.SetDefFontColor(value); });
+}
+
+void TPanora::SetDefHotSpotColor(platform::TColor value) {
+  if (value == defHotSpotColor_) return;
+  defHotSpotColor_ = value;
+  ForEachViewer([value](Scrivo::TScrivo& v) { v.SetDefHotSpotColor(value); });
+}
+
+void TPanora::SetCursor(int value) {
+  if (value == cursor_) return;
+  cursor_ = value;
+  const Qt::CursorShape shape = CursorShapeOf(value);
+  ForEachViewer([shape](Scrivo::TScrivo& v) { v.setCursor(shape); });
+}
+
+void TPanora::SetPrintMarginLeft(double value) {
+  if (value == printMargins_[0]) return;
+  printMargins_[0] = value;
+  ForEachViewer([value](Scrivo::TScrivo& v) { v.PrintMarginLeft = value; });
+}
+
+void TPanora::SetPrintMarginRight(double value) {
+  if (value == printMargins_[1]) return;
+  printMargins_[1] = value;
+  ForEachViewer([value](Scrivo::TScrivo& v) { v.PrintMarginRight = value; });
+}
+
+void TPanora::SetPrintMarginTop(double value) {
+  if (value == printMargins_[2]) return;
+  printMargins_[2] = value;
+  ForEachViewer([value](Scrivo::TScrivo& v) { v.PrintMarginTop = value; });
+}
+
+void TPanora::SetPrintMarginBottom(double value) {
+  if (value == printMargins_[3]) return;
+  printMargins_[3] = value;
+  ForEachViewer([value](Scrivo::TScrivo& v) { v.PrintMarginBottom = value; });
+}
+
+void TPanora::SetServerRoot(const std::string& value) {
+  std::string root = HTMLUn2::TrimBlanks(value);
+  if (!root.empty() && root.back() == '\\') root.pop_back();
+  serverRoot_ = HTMLUn2::ShortString(root);
+}
+
+void TPanora::SetOnFormSubmit(TFormSubmitEvent handler) {
+  onFormSubmit_ = std::move(handler);
+  ForEachViewer([this](Scrivo::TScrivo& v) { v.SetOnFormSubmit(onFormSubmit_); });
+}
+
+void TPanora::SetOnBitmapRequest(TGetBitmapEvent handler) {
+  onBitmapRequest_ = std::move(handler);
+  ForEachViewer([this](Scrivo::TScrivo& v) { v.SetOnBitmapRequest(onBitmapRequest_); });
+}
+
+void TPanora::SetOnImageRequest(TGetImageEvent handler) {
+  onImageRequest_ = std::move(handler);
+  ForEachViewer([this](Scrivo::TScrivo& v) { v.SetOnImageRequest(onImageRequest_); });
+}
+
+void TPanora::SetOnScript(TScriptEvent handler) {
+  onScript_ = std::move(handler);
+  ForEachViewer([this](Scrivo::TScrivo& v) { v.SetOnScript(onScript_); });
+}
+
+void TPanora::SetOnPrintHeader(TPagePrinted handler) {
+  onPrintHeader_ = std::move(handler);
+  ForEachViewer([this](Scrivo::TScrivo& v) { v.OnPrintHeader = onPrintHeader_; });
+}
+
+void TPanora::SetOnPrintFooter(TPagePrinted handler) {
+  onPrintFooter_ = std::move(handler);
+  ForEachViewer([this](Scrivo::TScrivo& v) { v.OnPrintFooter = onPrintFooter_; });
+}
+
+void TPanora::SetOnImageClick(TImageClickEvent handler) {
+  onImageClick_ = std::move(handler);
+  ForEachViewer([this](Scrivo::TScrivo& v) { v.OnImageClick = onImageClick_; });
+}
+
+void TPanora::SetOnImageOver(TImageOverEvent handler) {
+  onImageOver_ = std::move(handler);
+  ForEachViewer([this](Scrivo::TScrivo& v) { v.OnImageOver = onImageOver_; });
+}
+
+void TPanora::SetOnObjectClick(TObjectClickEvent handler) {
+  onObjectClick_ = std::move(handler);
+  ForEachViewer([this](Scrivo::TScrivo& v) { v.SetOnObjectClick(onObjectClick_); });
+}
+
+}  // namespace Panora
