@@ -11,7 +11,7 @@
 #include <exception>
 #include <string>
 
-#include "Scrivo/Render.h"
+#include "Panora/Panora.h"
 #include "Scrivo/Scrivo.h"
 #include "platform/Canvas.h"
 #include "platform/Text1252.h"
@@ -91,14 +91,19 @@ int PrintCommand(int argc, char** argv) {
   PrintArgs a;
   if (const int rc = Parse(argc, argv, a)) return rc;
   try {
-    Scrivo::TScrivo viewer;
-    viewer.SetViewImages(true);
-    viewer.resize(800, 600);
-    Scrivo::LoadAnyFile(viewer, a.file);
-    if (viewer.Document->Count() == 0) {
+    // The file opens as in the window; the current viewer (of a frame-set
+    // page: its first frame's) is printed.
+    Panora::TPanora panora;
+    panora.setAttribute(Qt::WA_DontShowOnScreen);
+    panora.resize(800, 600);
+    panora.show();
+    panora.OpenFile(a.file);
+    Scrivo::TScrivo* current = panora.CurrentViewer();
+    if (!current || current->Document->Count() == 0) {
       std::fprintf(stderr, "orlanta: %s: nothing to print\n", a.file.c_str());
       return 1;
     }
+    Scrivo::TScrivo& viewer = *current;
     viewer.OnPrintHeader = [&viewer](QObject*, platform::Canvas& canvas, int, int w, int, bool&) {
       PrepareCanvas(canvas);
       DrawText(canvas, 50, 40, viewer.DocTitle(), false, false);
@@ -119,7 +124,7 @@ int PrintCommand(int argc, char** argv) {
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     const std::string pdf = QFileInfo(QString::fromStdString(a.pdf)).absoluteFilePath().toStdString();
     std::remove(pdf.c_str());
-    viewer.PrintPages(static_cast<int16_t>(a.from), static_cast<int16_t>(a.to));
+    panora.PrintPages(static_cast<int16_t>(a.from), static_cast<int16_t>(a.to));
     const int pages = static_cast<int>(viewer.PrintedPageTops.size());
     if (a.from > pages) {
       std::fprintf(stderr, "orlanta: %s has %d page%s; nothing printed from page %d\n", a.file.c_str(), pages,

@@ -7,25 +7,26 @@
 
 #include <exception>
 
-#include "Scrivo/Render.h"
+#include "Panora/Panora.h"
 #include "Scrivo/Scrivo.h"
 #include "platform/Reporter.h"
 #include "platform/Text1252.h"
 
 namespace demo {
 
-SimpleWindow::SimpleWindow(QWidget* parent) : QMainWindow(parent), viewer_(new Scrivo::TScrivo(this)) {
-  setCentralWidget(viewer_);
-  viewer_->SetViewImages(true);
-  viewer_->SetDefBackground(platform::clWindow);
-  viewer_->SetHistoryMaxCount(50);
-  viewer_->OnHotSpotCovered = [this](QObject*, const std::string& src) {
+SimpleWindow::SimpleWindow(QWidget* parent) : QMainWindow(parent), panora_(new Panora::TPanora(this)) {
+  setCentralWidget(panora_);
+  panora_->SetViewImages(true);
+  panora_->SetDefBackground(platform::clWindow);
+  panora_->SetHistoryMaxCount(50);
+  panora_->OnHotSpotTargetCovered = [this](QObject*, const std::string&, const std::string& src) {
     statusBar()->showMessage(platform::ToQString(src));
   };
   // A followed link may show another document: the title follows each load.
-  viewer_->OnProcessing = [this](QObject*, bool on) {
+  panora_->OnProcessing = [this](QObject*, bool on) {
     if (!on) UpdateTitle();
   };
+  panora_->OnHistoryChange = [this](QObject*) { UpdateTitle(); };
   resize(900, 700);
   statusBar();
 
@@ -45,9 +46,11 @@ SimpleWindow::SimpleWindow(QWidget* parent) : QMainWindow(parent), viewer_(new S
   UpdateTitle();
 }
 
+Scrivo::TScrivo* SimpleWindow::CurrentViewer() const { return panora_->CurrentViewer(); }
+
 void SimpleWindow::Open(const std::string& file) {
   try {
-    Scrivo::LoadAnyFile(*viewer_, file);
+    panora_->OpenFile(file);
   } catch (const std::exception& e) {
     platform::ReportError(e.what());
   }
@@ -62,39 +65,16 @@ void SimpleWindow::OpenDialog() {
 }
 
 void SimpleWindow::GoHistory(int delta) {
-  Scrivo::TScrivo& v = *viewer_;
-  const int index = v.HistoryPos + delta;
-  if (index < 0 || index >= static_cast<int>(v.HistoryFiles.size())) return;
-  const std::string file = v.HistoryFiles[static_cast<std::size_t>(index)];
-  const Scrivo::PositionObj* pos = v.HistoryPositions[index];
-  // Stepping through the history shows an entry; the lists stay as they were.
-  try {
-    std::vector<std::string> files = v.HistoryFiles, titles = v.HistoryTitles;
-    std::vector<std::pair<int32_t, uint8_t>> positions;
-    for (const auto& p : v.HistoryPositions) positions.emplace_back(p->Pos, p->FileKind);
-    const uint8_t kind = pos->FileKind;
-    const int32_t at = pos->Pos;
-    if (kind == Scrivo::fkText)
-      v.LoadPlainText(file);
-    else if (kind == Scrivo::fkImage)
-      v.LoadPicture(file);
-    else
-      v.LoadFile(file);
-    v.SetScrollPosition(at);
-    // Put the lists back as they were, now pointing at the entry shown.
-    v.HistoryFiles = files;
-    v.HistoryTitles = titles;
-    v.HistoryPositions.Clear();
-    for (const auto& [p, k] : positions) v.HistoryPositions.Add(std::make_unique<Scrivo::PositionObj>(p, k));
-    v.HistoryPos = static_cast<int16_t>(index);
-  } catch (const std::exception& e) {
-    platform::ReportError(e.what());
-  }
+  // Back steps the newest frame step first, forward the oldest undone one.
+  if (delta > 0)
+    panora_->StepBack();
+  else
+    panora_->StepForward();
   UpdateTitle();
 }
 
 void SimpleWindow::UpdateTitle() {
-  const std::string title = viewer_->DocTitle();
+  const std::string title = panora_->TopTitle();
   setWindowTitle(title.empty() ? QStringLiteral("Orlanta") : platform::ToQString(title) + " - Orlanta");
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The program's first main window: one viewer, a status line that shows the
+// The program's first main window: one framed viewer, a status line that shows the
 // link under the mouse, and keys to open a file and go back and forward.
 // It stands until the full demo window with menus and frames replaces it.
 #include <QMainWindow>
@@ -8,6 +8,9 @@
 
 namespace Scrivo {
 class TScrivo;
+}
+namespace Panora {
+class TPanora;
 }
 
 namespace demo {
@@ -18,7 +21,9 @@ class SimpleWindow : public QMainWindow {
  public:
   explicit SimpleWindow(QWidget* parent = nullptr);
 
-  Scrivo::TScrivo* Viewer() const { return viewer_; }
+  Panora::TPanora* Viewer() const { return panora_; }
+  // The viewer the commands act on (null before a document is open).
+  Scrivo::TScrivo* CurrentViewer() const;
   // Opens a file and reports a failure to the user.
   void Open(const std::string& file);
 
@@ -27,7 +32,7 @@ class SimpleWindow : public QMainWindow {
   void GoHistory(int delta);
   void UpdateTitle();
 
-  Scrivo::TScrivo* viewer_;
+  Panora::TPanora* panora_;
 };
 
 }  // namespace demo

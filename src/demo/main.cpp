@@ -15,7 +15,7 @@
 #include "CommandLine.h"
 #include "HTMLAbt.h"
 #include "Print.h"
-#include "Scrivo/Render.h"
+#include "Panora/Render.h"
 #include "SimpleWindow.h"
 #include "platform/Reporter.h"
 #include "platform/Text1252.h"
@@ -43,7 +43,7 @@ class MessageBoxReporter : public platform::Reporter {
 
 int Render(const demo::CommandLine& c) {
   try {
-    const QImage image = Scrivo::RenderFile(c.File, c.Width, c.Height);
+    const QImage image = Panora::RenderFile(c.File, c.Width, c.Height);
     if (!image.save(QString::fromStdString(c.Out), "PNG")) {
       std::fprintf(stderr, "orlanta: cannot write %s\n", c.Out.c_str());
       return 1;

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "DumpCommands.h"
+#include "Panora/FrameDump.h"
 #include "Panora/Panora.h"
 
 namespace dump {
@@ -100,140 +101,6 @@ std::unique_ptr<QApplication> StartWidgets() {
   return std::make_unique<QApplication>(argc, argv);
 }
 
-std::string Quoted(const std::string& s) {
-  std::string q = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') q += '\\';
-    q += c;
-  }
-  return q + "\"";
-}
-
-std::string Rect(const QWidget* w, const QWidget* root) {
-  const QPoint p = w->mapTo(root, QPoint(0, 0));
-  std::ostringstream s;
-  s << p.x() << " " << p.y() << " " << w->width() << " " << w->height();
-  return s.str();
-}
-
-std::string FixedList(const Panora::TSubFrameSet& set) {
-  std::string list;
-  for (int i = 0; i <= set.DimCount && i <= Panora::kMaxDims; ++i)
-    if (set.BoundaryFixed[static_cast<std::size_t>(i)]) list += (list.empty() ? "" : ",") + std::to_string(i);
-  return list.empty() ? "-" : list;
-}
-
-const char* ScrollBarsName(Scrivo::TScrollStyle s) {
-  switch (s) {
-    case Scrivo::ssNone: return "none";
-    case Scrivo::ssHorizontal: return "horizontal";
-    case Scrivo::ssVertical: return "vertical";
-    default: return "both";
-  }
-}
-
-// The frames in the order of the tree's lines (the numbers K of the steps).
-void CollectFrames(const Panora::TSubFrameSet& set, std::vector<Panora::TFrame*>& frames) {
-  for (Panora::TFrameBase* child : set.Children) {
-    if (auto* frame = qobject_cast<Panora::TFrame*>(child)) {
-      frames.push_back(frame);
-      if (frame->NestedSet) CollectFrames(*frame->NestedSet, frames);
-    } else if (auto* sub = qobject_cast<Panora::TSubFrameSet*>(child)) {
-      CollectFrames(*sub, frames);
-    }
-  }
-}
-
-void PrintSet(const Panora::TSubFrameSet& set, const QWidget* root, int indent, std::ostream& out);
-
-void PrintFrame(const Panora::TFrame& f, const QWidget* root, int indent, std::ostream& out) {
-  const char* show = "empty";
-  if (f.DocViewer) {
-    show = f.ShowsError                              ? "error"
-           : f.DocViewer->FileKind == Scrivo::fkText  ? "text"
-           : f.DocViewer->FileKind == Scrivo::fkImage ? "image"
-                                                      : "html";
-  } else if (f.NestedSet) {
-    show = "set";
-  }
-  out << std::string(static_cast<std::size_t>(indent), ' ') << "TFrame " << Rect(&f, root)
-      << " name=" << Quoted(f.HasName ? f.FrameName : std::string())
-      << " src=" << Quoted(f.HasSource ? Panora::BaseNameOf(f.SourceName) : std::string()) << " show=" << show
-      << " border=" << f.Bevel();
-  if (f.DocViewer)
-    out << " scrollbars=" << ScrollBarsName(f.DocViewer->ScrollBars()) << " margin=" << f.DocViewer->MarginWidth()
-        << "," << f.DocViewer->MarginHeight();
-  else
-    out << " scrollbars=- margin=-";
-  out << " noresize=" << (f.FixedSize ? "yes" : "no") << "\n";
-  if (f.NestedSet) PrintSet(*f.NestedSet, root, indent + 2, out);
-}
-
-void PrintSet(const Panora::TSubFrameSet& set, const QWidget* root, int indent, std::ostream& out) {
-  out << std::string(static_cast<std::size_t>(indent), ' ') << "TSubFrameSet " << Rect(&set, root) << " "
-      << (set.IsRows ? "rows" : "cols") << " " << set.DimCount << " fixed=" << FixedList(set) << "\n";
-  for (const Panora::TFrameBase* child : set.Children) {
-    if (auto* frame = qobject_cast<const Panora::TFrame*>(child))
-      PrintFrame(*frame, root, indent + 2, out);
-    else if (auto* sub = qobject_cast<const Panora::TSubFrameSet*>(child))
-      PrintSet(*sub, root, indent + 2, out);
-  }
-}
-
-void PrintTree(Panora::TPanora& p, std::ostream& out) {
-  const Panora::TFrameSet& top = *p.TopSet;
-  std::vector<Panora::TFrame*> frames;
-  CollectFrames(top, frames);
-  std::string named;
-  for (const auto& [name, frame] : top.NamedFrames) {
-    const auto it = std::find(frames.begin(), frames.end(), frame);
-    named += (named.empty() ? "" : ",") + name + ":" +
-             (it == frames.end() ? std::string("?") : std::to_string(it - frames.begin() + 1));
-  }
-  out << "TFrameSet " << Rect(&top, &p) << " " << (top.IsRows ? "rows" : "cols") << " " << top.DimCount
-      << " border=" << top.BorderSize << " outer=" << top.OuterBorder << " fixed=" << FixedList(top)
-      << " title=" << Quoted(p.TopTitle()) << " file=" << Quoted(Panora::BaseNameOf(p.TopFileName()))
-      << " named=" << (named.empty() ? "-" : named) << "\n";
-  for (const Panora::TFrameBase* child : top.Children) {
-    if (auto* frame = qobject_cast<const Panora::TFrame*>(child))
-      PrintFrame(*frame, &p, 2, out);
-    else if (auto* sub = qobject_cast<const Panora::TSubFrameSet*>(child))
-      PrintSet(*sub, &p, 2, out);
-  }
-}
-
-void PrintHistory(Panora::TPanora& p, std::ostream& out) {
-  out << "history current=" << p.HistoryCurrent() << " back=" << (p.BackButtonEnabled() ? "yes" : "no")
-      << " forward=" << (p.FwdButtonEnabled() ? "yes" : "no") << "\n";
-  int i = 0;
-  for (const Panora::THistoryEntry& e : p.History())
-    out << "  top " << i++ << " file=" << Quoted(Panora::BaseNameOf(e.Name)) << " title=" << Quoted(e.Title) << "\n";
-  std::vector<Panora::TFrame*> frames;
-  CollectFrames(*p.TopSet, frames);
-  for (std::size_t k = 0; k < frames.size(); ++k) {
-    const Panora::TFrame& f = *frames[k];
-    if (f.LocalNames.empty()) continue;
-    out << "  frame " << k + 1 << " index=" << f.LocalIndex << " entries=";
-    for (std::size_t j = 0; j < f.LocalNames.size(); ++j)
-      out << (j ? "," : "") << Quoted(Panora::BaseNameOf(f.LocalNames[j].Name));
-    out << "\n";
-  }
-}
-
-// A mouse event at a point of the viewer's client area, delivered to the
-// widget w (which has the mouse while a button is held).
-void SendMouse(QWidget* w, const QWidget* root, QEvent::Type type, QPoint at, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-  const QPointF local = w->mapFrom(root, at);
-  QMouseEvent event(type, local, w->mapToGlobal(local), button, buttons, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &event);
-}
-
-QWidget* WidgetAt(QWidget* root, QPoint at) {
-  QWidget* w = root->childAt(at);
-  return w ? w : root;
-}
-
 void RunStep(Panora::TPanora& p, const TStep& step, std::ostream& out) {
   auto number = [](const std::string& s, long low, long high) {
     int v = 0;
@@ -241,18 +108,8 @@ void RunStep(Panora::TPanora& p, const TStep& step, std::ostream& out) {
     return v;
   };
   if (step.Kind == "link") {
-    std::vector<Panora::TFrame*> frames;
-    CollectFrames(*p.TopSet, frames);
-    const int k = number(step.Args[0], 1, 100000);
-    if (k > static_cast<int>(frames.size())) throw std::runtime_error("no frame " + step.Args[0]);
-    Scrivo::TScrivo* viewer = frames[static_cast<std::size_t>(k - 1)]->DocViewer;
-    if (!viewer) throw std::runtime_error("frame " + step.Args[0] + " has no viewer");
-    // As a click: the press focuses the viewer, the release follows the link.
-    p.TopSet->NoteFocus(viewer);
-    viewer->setFocus(Qt::MouseFocusReason);
-    viewer->HotUrl = step.Args[1];
-    viewer->HotTarget = step.Args.size() > 2 ? step.Args[2] : std::string();
-    viewer->FollowHotSpot();
+    Panora::ClickLinkInFrame(p, number(step.Args[0], 1, 100000), step.Args[1],
+                             step.Args.size() > 2 ? step.Args[2] : std::string());
   } else if (step.Kind == "back") {
     p.StepBack();
   } else if (step.Kind == "forward") {
@@ -264,21 +121,11 @@ void RunStep(Panora::TPanora& p, const TStep& step, std::ostream& out) {
   } else if (step.Kind == "max") {
     p.SetHistoryMaxCount(number(step.Args[0], -32768, 32767));
   } else if (step.Kind == "drag") {
-    const QPoint from(number(step.Args[0], -30000, 30000), number(step.Args[1], -30000, 30000));
-    const QPoint to(number(step.Args[2], -30000, 30000), number(step.Args[3], -30000, 30000));
-    QWidget* w = WidgetAt(&p, from);
-    // The move to the press point sets the cursor a press reads.
-    SendMouse(w, &p, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    SendMouse(w, &p, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(w, &p, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    SendMouse(w, &p, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    Panora::DragMouse(p, QPoint(number(step.Args[0], -30000, 30000), number(step.Args[1], -30000, 30000)),
+                      QPoint(number(step.Args[2], -30000, 30000), number(step.Args[3], -30000, 30000)));
   } else if (step.Kind == "cursor") {
     const QPoint at(number(step.Args[0], -30000, 30000), number(step.Args[1], -30000, 30000));
-    QWidget* w = WidgetAt(&p, at);
-    SendMouse(w, &p, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-    const Qt::CursorShape shape = w->cursor().shape();
-    out << "cursor " << at.x() << " " << at.y() << " "
-        << (shape == Qt::SplitVCursor ? "vsplit" : shape == Qt::SplitHCursor ? "hsplit" : "other") << "\n";
+    out << "cursor " << at.x() << " " << at.y() << " " << Panora::CursorAt(p, at) << "\n";
   }
   QCoreApplication::processEvents();
 }
@@ -309,9 +156,8 @@ int FramesCommand(const std::vector<std::string>& args, std::ostream& out, std::
       QCoreApplication::processEvents();
     }
   }
-  out << steps.str();
-  PrintTree(panora, out);
-  if (!a.Steps.empty()) PrintHistory(panora, out);
+  out << steps.str() << Panora::DumpFrameTree(panora);
+  if (!a.Steps.empty()) out << Panora::DumpHistory(panora);
   return 0;
 }
 

@@ -44,9 +44,10 @@ class Tour {
   }
 
   void Run(const std::string& file) {
-    Scrivo::TScrivo& v = *w_.Viewer();
-    QWidget* panel = v.Panel;
     w_.Open(file);
+    if (!w_.CurrentViewer()) return;
+    Scrivo::TScrivo& v = *w_.CurrentViewer();
+    QWidget* panel = v.Panel;
     Shot("open");
     v.setFocus();
     QTest::keyClick(&v, Qt::Key_PageDown);

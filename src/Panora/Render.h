@@ -1,0 +1,16 @@
+#pragma once
+// Rendering a file through a framed viewer to an image without a window:
+// what `orlanta --render` does for pages with and without frames.
+#include <QImage>
+
+#include <string>
+
+namespace Panora {
+
+// Opens file in a framed viewer width pixels wide (images shown) and paints
+// it: height pixels high, or, when height is 0, a document without frames
+// whole (at most 32,767 pixels) and a frame-set page 600 pixels high. Errors
+// (a missing file, a bad size) are raised with the message for the user.
+QImage RenderFile(const std::string& file, int width, int height);
+
+}  // namespace Panora
