@@ -228,7 +228,10 @@ TSubFrameSet* TFrame::MakeNestedSet() {
 }
 
 void TFrame::LoadErrorDocument(const std::string& name) {
-  const std::string text = ShortString("<p><img src=\"qw%&.bmp\" alt=\"Error\"> Can't load " + name);
+  // A file's name as this file system spells it; a name the request
+  // events answered stays as it is.
+  const std::string shown = MasterSet->AnyRequestEvent() ? name : platform::MapFileName(name);
+  const std::string text = ShortString("<p><img src=\"qw%&.bmp\" alt=\"Error\"> Can't load " + shown);
   try {
     DocViewer->LoadFromChars(text.data(), static_cast<int32_t>(text.size()));
   } catch (const std::exception&) {
