@@ -22,11 +22,14 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
-# The libraries the program links come from dpkg-shlibdeps; Qt's platform
-# plugins (to open a window at all) and the metric-compatible fonts the pages
-# are laid out with are loaded at run time, so they are named here.
+# The libraries the program links come from dpkg-shlibdeps. What it loads
+# at run time is named here: Qt's platform plugins (to open a window at all),
+# the GStreamer elements Qt Multimedia plays sounds with (without them its
+# player cannot even be made) and the metric-compatible fonts the pages are
+# laid out with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # Only the program: the tests, tools and benchmarks are not installed.
 set(CPACK_COMPONENTS_ALL Unspecified)

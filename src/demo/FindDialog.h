@@ -2,7 +2,6 @@
 // The find dialog: a text, "Match case" and "Find Next" (also Enter). It
 // stays open beside the window; every Find Next raises OnFind.
 #include <QDialog>
-
 #include <functional>
 
 class QCheckBox;

@@ -6,12 +6,23 @@
 
 namespace demo {
 
-QtSoundPlayer::QtSoundPlayer(QObject* parent)
-    : QObject(parent),
-      once_(new QMediaPlayer(this)),
-      onceOutput_(new QAudioOutput(this)),
-      background_(new QMediaPlayer(this)),
-      backgroundOutput_(new QAudioOutput(this)) {
+QtSoundPlayer::QtSoundPlayer(QObject* parent) : QObject(parent) {}
+
+QtSoundPlayer::~QtSoundPlayer() {
+  // No notice may reach an owner that is going away.
+  OnNotify = nullptr;
+  if (once_) once_->stop();
+  if (background_) background_->stop();
+}
+
+// The players are made at the first sound: pages without sounds never start
+// the media framework.
+void QtSoundPlayer::MakePlayers() {
+  if (background_) return;
+  once_ = new QMediaPlayer(this);
+  onceOutput_ = new QAudioOutput(this);
+  background_ = new QMediaPlayer(this);
+  backgroundOutput_ = new QAudioOutput(this);
   once_->setAudioOutput(onceOutput_);
   background_->setAudioOutput(backgroundOutput_);
   connect(background_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
@@ -27,20 +38,15 @@ QtSoundPlayer::QtSoundPlayer(QObject* parent)
   });
 }
 
-QtSoundPlayer::~QtSoundPlayer() {
-  // No notice may reach an owner that is going away.
-  OnNotify = nullptr;
-  once_->stop();
-  background_->stop();
-}
-
 void QtSoundPlayer::PlayOnce(const QString& file) {
+  MakePlayers();
   once_->stop();
   once_->setSource(QUrl::fromLocalFile(file));
   once_->play();
 }
 
 void QtSoundPlayer::Open(const QString& file) {
+  MakePlayers();
   background_->stop();
   waiting_ = Waiting::Loaded;
   background_->setSource(QUrl::fromLocalFile(file));
@@ -55,6 +61,7 @@ void QtSoundPlayer::Open(const QString& file) {
 }
 
 void QtSoundPlayer::Play() {
+  if (!background_) return;
   waiting_ = Waiting::End;
   background_->setPosition(0);
   background_->play();
@@ -62,6 +69,7 @@ void QtSoundPlayer::Play() {
 
 void QtSoundPlayer::Close() {
   waiting_ = Waiting::Nothing;
+  if (!background_) return;
   background_->stop();
   background_->setSource(QUrl());
 }

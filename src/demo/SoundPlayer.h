@@ -43,11 +43,12 @@ class QtSoundPlayer : public QObject, public SoundPlayer {
 
  private:
   void Notify(bool success);
+  void MakePlayers();
 
-  QMediaPlayer* once_;
-  QAudioOutput* onceOutput_;
-  QMediaPlayer* background_;
-  QAudioOutput* backgroundOutput_;
+  QMediaPlayer* once_ = nullptr;
+  QAudioOutput* onceOutput_ = nullptr;
+  QMediaPlayer* background_ = nullptr;
+  QAudioOutput* backgroundOutput_ = nullptr;
   // Open waits for the file to be loaded, Play for its end.
   enum class Waiting { Nothing, Loaded, End } waiting_ = Waiting::Nothing;
 };

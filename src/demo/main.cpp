@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,9 +13,9 @@
 
 #include "CommandLine.h"
 #include "HTMLAbt.h"
-#include "Print.h"
+#include "OrlantaUnit.h"
 #include "Panora/Render.h"
-#include "SimpleWindow.h"
+#include "Print.h"
 #include "platform/Reporter.h"
 #include "platform/Text1252.h"
 
@@ -75,12 +74,8 @@ int main(int argc, char** argv) {
   if (c.Kind == demo::Mode::Render) return Render(c);
 
   platform::SetReporter(std::make_unique<MessageBoxReporter>());
-  demo::SimpleWindow window;
+  demo::TForm1 window;
+  window.StartFile = c.File;
   window.show();
-  if (!c.File.empty()) {
-    // The file opens once the window is on the screen.
-    const std::string file = c.File;
-    QTimer::singleShot(0, &window, [&window, file] { window.Open(file); });
-  }
   return app.exec();
 }

@@ -44,7 +44,7 @@ for name in $needed; do
   [ -n "$owner" ] || fail "no package owns $lib"
   echo "$depends" | grep -Eq "(^|, )$owner( |,|$)" || fail "$lib comes from $owner, which the package does not depend on"
 done
-for pkg in qt6-qpa-plugins fonts-liberation libqt6widgets6 libqt6multimedia6; do
+for pkg in qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-liberation libqt6widgets6 libqt6multimedia6; do
   echo "$depends" | grep -Eq "(^|, )$pkg( |,|$)" || fail "the package does not depend on $pkg"
 done
 # Every dependency is a package this machine has, so the package installs here.
