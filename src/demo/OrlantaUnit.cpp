@@ -527,7 +527,9 @@ void TForm1::HotSpotTargetClick(QObject*, const std::string&, const std::string&
     name = url.substr(0, cut);
     params = url.substr(cut + 1);
   }
-  name = Panora->ResolveFileName(name);
+  // A file:// URL names its file whole; other names are taken from the document.
+  const QString fileUrl = Upper(name).rfind("FILE:", 0) == 0 ? QUrl(Q(name)).toLocalFile() : QString();
+  name = fileUrl.isEmpty() ? Panora->ResolveFileName(name) : platform::FromQString(fileUrl);
   const std::string ext = UpperExt(name);
   const QString file = Q(platform::MapFileName(name));
   if (ext == ".WAV") {
@@ -648,20 +650,26 @@ void TForm1::SoundRequest(QObject* sender, const std::string& src, int16_t loop,
       return;
     }
     if (SoundSender) return;  // one background sound at a time
-    auto* viewer = qobject_cast<Scrivo::TScrivo*>(sender);
-    const std::string name = viewer ? viewer->ResolveFileName(src) : Panora->ResolveFileName(src);
-    player_->Open(Q(platform::MapFileName(name)));
     SoundSender = sender;
     // A page that goes away takes its sound with it.
-    connect(
-        sender, &QObject::destroyed, this,
-        [this, sender] {
-          if (SoundSender.isNull() || SoundSender.data() == sender) {
-            player_->Close();
-            SoundSender = nullptr;
-          }
-        },
-        Qt::UniqueConnection);
+    connect(sender, &QObject::destroyed, this, [this, sender] {
+      if (SoundSender.isNull() || SoundSender.data() == sender) {
+        player_->Close();
+        SoundSender = nullptr;
+      }
+    });
+    // The page asks while it is being read, before its viewer knows its file
+    // name: the sound's name is taken from the page once the read is done.
+    QPointer<QObject> asking = sender;
+    QTimer::singleShot(0, this, [this, asking, src] {
+      if (!asking || SoundSender.data() != asking.data()) return;  // stopped meanwhile
+      try {
+        auto* viewer = qobject_cast<Scrivo::TScrivo*>(asking.data());
+        const std::string name = viewer ? viewer->ResolveFileName(src) : Panora->ResolveFileName(src);
+        player_->Open(Q(platform::MapFileName(name)));
+      } catch (...) {
+      }
+    });
     PlaysLeft = loop < 0 ? kEndlessPlays : loop == 0 ? 1 : loop;
   } catch (...) {
     // A sound that cannot be played is no error of the page.
@@ -727,18 +735,25 @@ void TForm1::PanoraInclude(QObject*, const std::string& command, std::unique_ptr
 
 // ---- drops and the mouse's side buttons --------------------------------------------------
 
+bool TForm1::AcceptsDrop(const QMimeData* data) {
+  return data && data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile();
+}
+
+void TForm1::OpenDropped(const QMimeData* data) {
+  if (!AcceptsDrop(data)) return;
+  const std::string file = platform::FromQString(data->urls().first().toLocalFile());
+  // Opened after the drop has ended, so no error box stands inside it.
+  QTimer::singleShot(0, this, [this, file] { OpenDocument(file); });
+}
+
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  const QMimeData* data = event->mimeData();
-  if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile()) event->acceptProposedAction();
+  if (AcceptsDrop(event->mimeData())) event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  if (!AcceptsDrop(event->mimeData())) return;
   event->acceptProposedAction();
-  const std::string file = platform::FromQString(urls.first().toLocalFile());
-  // Opened after the drop has ended, so no error box stands inside it.
-  QTimer::singleShot(0, this, [this, file] { OpenDocument(file); });
+  OpenDropped(event->mimeData());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -32,6 +32,7 @@
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QMimeData;
 class QPushButton;
 
 namespace Htmlsubs {
@@ -167,6 +168,10 @@ class TForm1 : public QMainWindow {
   QByteArray IncludeStream;
   // The image windows View Image opened.
   std::vector<QPointer<QWidget>> ImageForms;
+
+  // Drops: data the window takes (local files), and what it does with it.
+  static bool AcceptsDrop(const QMimeData* data);
+  void OpenDropped(const QMimeData* data);
 
   Settings& Memory() { return *settings_; }
   void UpdateRecentMenu();

@@ -1,0 +1,227 @@
+// The main window's commands that go through dialogs: printing with the
+// header and footer, the font and colours dialog, the image pop-up menu,
+// and the settings a new window starts from.
+#include <QAction>
+#include <QClipboard>
+#include <QDate>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <regex>
+
+#include "Htmlsubs/ImageObj.h"
+#include "Scrivo/PaintPanel.h"
+#include "WindowFixture.h"
+#include "demo/ColorGrid.h"
+#include "demo/Fontdlg.h"
+#include "demo/ImgForm.h"
+#include "platform/Canvas.h"
+#include "platform/Colors.h"
+
+namespace demotest {
+namespace {
+
+// The TEXT lines of a recording canvas: x, y and the text.
+std::vector<std::string> Texts(const platform::RecordingCanvas& c) {
+  std::vector<std::string> out;
+  const std::regex text(R"(^TEXT (-?\d+) (-?\d+) (".*") .*)");
+  for (const auto& line : c.Lines()) {
+    std::smatch m;
+    if (std::regex_match(line, m, text)) out.push_back(m[1].str() + " " + m[2].str() + " " + m[3].str());
+  }
+  return out;
+}
+
+TEST_F(WindowTest, HeaderAndFooterStandFiftyPixelsInFromTheSides) {
+  Write("doc.htm", Page("Report"));
+  Open("doc.htm");
+  platform::RecordingCanvas header({0, 0, 800, 100}, true);
+  bool stop = false;
+  window->PrintHeader(&P(), header, 3, 700, 113, stop);
+  const platform::FontSpec arial8{"Arial", 8, 0, platform::clBlack};
+  const std::string name = P().CurrentViewer()->DocFileName();
+  const int nameWidth = arial8.Metrics().TextWidth(name.data(), static_cast<int>(name.size()));
+  EXPECT_EQ(Texts(header), (std::vector<std::string>{"50 40 \"Report\"",
+                                                     std::to_string(700 - 50 - nameWidth) + " 40 \"" + name + "\""}));
+  EXPECT_EQ(header.GetBackMode(), platform::BackMode::Transparent);
+  EXPECT_EQ(header.Font().Name, "Arial");
+  EXPECT_EQ(header.Font().Size, 8);
+
+  platform::RecordingCanvas footer({0, 0, 800, 100}, true);
+  window->PrintFooter(&P(), footer, 3, 700, 75, stop);
+  const std::string date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+  const int h = arial8.Metrics().Height;
+  const int pageWidth = arial8.Metrics().TextWidth("Page 3", 6);
+  EXPECT_EQ(Texts(footer), (std::vector<std::string>{
+                               "50 " + std::to_string(40 - h) + " \"" + date + "\"",
+                               std::to_string(700 - 50 - pageWidth) + " " + std::to_string(40 - h) + " \"Page 3\""}));
+  EXPECT_FALSE(stop);
+}
+
+TEST_F(WindowTest, PrintingGoesThroughThePrintDialogsRange) {
+  std::string body;
+  for (int i = 0; i < 200; ++i) body += "<p>Line " + std::to_string(i) + " of a long document.";
+  Write("long.htm", Page("Long", body));
+  Open("long.htm");
+  const QString pdf = QString::fromStdString(Real("out.pdf"));
+  int from = 0, to = 0;
+  QAbstractPrintDialog::PrintRange range = QAbstractPrintDialog::AllPages;
+  dialogs.OnPrint = [&](QPrintDialog& d) {
+    from = d.minPage();
+    to = d.maxPage();
+    d.printer()->setOutputFormat(QPrinter::PdfFormat);
+    d.printer()->setOutputFileName(pdf);
+    d.setPrintRange(range);
+    d.setFromTo(2, 2);
+    return true;
+  };
+  window->Print1Click();
+  EXPECT_EQ(from, 1);
+  EXPECT_EQ(to, 9999);
+  Scrivo::TScrivo* v = P().CurrentViewer();
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+  const int pages = v->PageNumber;
+  EXPECT_GE(pages, 2);
+  // A range prints only its pages.
+  range = QAbstractPrintDialog::PageRange;
+  QFile::remove(pdf);
+  window->Print1Click();
+  EXPECT_EQ(v->PageNumber, 2);
+  EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+  // Cancelled: nothing.
+  dialogs.OnPrint = [](QPrintDialog&) { return false; };
+  QFile::remove(pdf);
+  window->Print1Click();
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(WindowTest, TheFontDialogIsPresetAndItsChoiceKeptOnlyOnOk) {
+  Write("a.htm", Page("A"));
+  Open("a.htm");
+  P().SetDefFontColor(platform::clNavy);
+  demo::TFontForm* seen = nullptr;
+  dialogs.OnExec = [&](QDialog& d) {
+    seen = dynamic_cast<demo::TFontForm*>(&d);
+    if (!seen) return int(QDialog::Rejected);
+    EXPECT_EQ(seen->ChosenFontName(), "Times New Roman");
+    EXPECT_EQ(seen->ChosenFontColor, platform::clNavy);
+    EXPECT_EQ(seen->ChosenSize, 12);
+    EXPECT_EQ(seen->ChosenLinkColor, platform::clBlue);
+    EXPECT_EQ(seen->ChosenBackground(), platform::clWhite);
+    seen->FontSizeEdit->setValue(16);
+    QTest::mouseClick(seen->FontColorGrid, Qt::LeftButton, {}, seen->FontColorGrid->CellRect(9).center());
+    return int(QDialog::Rejected);
+  };
+  window->FontsClick();
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(P().DefFontSize(), 12) << "Cancel keeps the settings";
+  EXPECT_FALSE(settings->Font().has_value());
+
+  dialogs.OnExec = [&](QDialog& d) {
+    auto* f = dynamic_cast<demo::TFontForm*>(&d);
+    f->FontSizeEdit->setValue(16);
+    QTest::mouseClick(f->FontColorGrid, Qt::LeftButton, {}, f->FontColorGrid->CellRect(9).center());
+    f->SelectBackground(platform::clSilver);
+    return int(QDialog::Accepted);
+  };
+  window->FontsClick();
+  EXPECT_EQ(P().DefFontSize(), 16);
+  EXPECT_EQ(P().DefFontColor(), platform::clRed);
+  EXPECT_EQ(P().DefBackground(), platform::clSilver);
+  EXPECT_EQ(P().CurrentViewer()->DefFontSize(), 16) << "the documents are reloaded with it";
+  ASSERT_TRUE(settings->Font().has_value());
+  EXPECT_EQ(settings->Font()->Size, 16);
+
+  // The next window starts with what was chosen.
+  Make();
+  EXPECT_EQ(P().DefFontSize(), 16);
+  EXPECT_EQ(P().DefFontColor(), platform::clRed);
+  EXPECT_EQ(P().DefBackground(), platform::clSilver);
+}
+
+TEST_F(WindowTest, TheAboutBoxIsShownModally) {
+  QString title;
+  dialogs.OnExec = [&](QDialog& d) {
+    title = d.windowTitle();
+    return int(QDialog::Accepted);
+  };
+  window->About1Click();
+  EXPECT_EQ(title, "About");
+}
+
+TEST_F(WindowTest, ARightClickOnAnImageOffersToViewAndCopyIt) {
+  QFile::copy(QString::fromStdString(testsupport::SourcePath("samples/stripes.gif")),
+              QString::fromStdString(Real("stripes.gif")));
+  Write("img.htm", Page("I", "<p><img src=\"stripes.gif\"> and <img src=\"missing.gif\" alt=\"gone\">"));
+  Open("img.htm");
+  Scrivo::TScrivo* v = P().CurrentViewer();
+  ASSERT_NE(v, nullptr);
+  v->Panel->repaint();
+  QCoreApplication::processEvents();
+  // The two images, found by the viewer's own hit test.
+  std::vector<Htmlsubs::TImageObj*> images;
+  for (int y = 0; y < 120 && images.size() < 2; y += 4)
+    for (int x = 0; x < 300; x += 4) {
+      Htmlsubs::TImageObj* obj = nullptr;
+      int ix = 0, iy = 0;
+      if (v->ImageAtPanel(x, y, obj, ix, iy) && std::find(images.begin(), images.end(), obj) == images.end())
+        images.push_back(obj);
+    }
+  ASSERT_EQ(images.size(), 2u);
+
+  window->PanoraImageClick(v, images[0], Scrivo::mbLeft, 0, 1, 1);
+  EXPECT_TRUE(dialogs.PopupActions.isEmpty()) << "only the right button";
+  window->PanoraImageClick(v, images[0], Scrivo::mbRight, 0, 1, 1);
+  ASSERT_EQ(dialogs.PopupActions.size(), 2);
+  EXPECT_TRUE(window->ViewImage->isEnabled());
+  EXPECT_TRUE(window->CopyImagetoclipboard->isEnabled());
+  window->ViewImageClick();
+  window->ViewImageClick();
+  ASSERT_EQ(window->ImageForms.size(), 2u);
+  auto* form = qobject_cast<demo::TImageForm*>(window->ImageForms[1].data());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->ShownBitmap.size(), QSize(64, 64));
+  EXPECT_EQ(form->windowTitle(), "");
+  window->CopyImagetoclipboardClick();
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(64, 64));
+
+  // An image that did not load has no picture to offer.
+  window->PanoraImageClick(v, images[1], Scrivo::mbRight, 0, 1, 1);
+  EXPECT_FALSE(window->ViewImage->isEnabled());
+  EXPECT_FALSE(window->CopyImagetoclipboard->isEnabled());
+}
+
+TEST_F(WindowTest, TheMouseBackButtonStepsBack) {
+  Write("a.htm", Page("A"));
+  Write("b.htm", Page("B"));
+  Open("a.htm");
+  Open("b.htm");
+  QWidget* panel = P().CurrentViewer()->Panel;
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), panel->mapToGlobal(QPointF(10, 10)), Qt::BackButton,
+                    Qt::BackButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(panel, &press);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(P().TopTitle(), "A");
+  QMouseEvent forward(QEvent::MouseButtonPress, QPointF(10, 10), panel->mapToGlobal(QPointF(10, 10)), Qt::ForwardButton,
+                      Qt::ForwardButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(P().CurrentViewer()->Panel, &forward);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(P().TopTitle(), "B");
+}
+
+TEST_F(WindowTest, TheWindowsPlaceIsRemembered) {
+  window->setGeometry(40, 50, 640, 480);
+  window->close();
+  EXPECT_FALSE(settings->Geometry().isEmpty());
+  demo::TForm1 next(demo::WindowServices{&starter, &player, &dialogs, settings.get()});
+  EXPECT_EQ(next.size(), QSize(640, 480));
+}
+
+}  // namespace
+}  // namespace demotest
