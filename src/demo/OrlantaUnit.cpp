@@ -123,6 +123,10 @@ TForm1::~TForm1() {
   Panora->OnHistoryChange = nullptr;
   Panora->OnSoundRequest = nullptr;
   Panora->OnHotSpotTargetCovered = nullptr;
+  // The component goes first, while the window it reports to is whole (its
+  // viewers' last notices reach the window as they go).
+  delete Panora;
+  Panora = nullptr;
 }
 
 void TForm1::BuildControls() {
