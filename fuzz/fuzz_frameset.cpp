@@ -8,11 +8,25 @@
 // result says whether a FRAMESET was read; scripts reach the host only from
 // the top set of a viewer.
 //
+// With bit 2 of the options the bytes go instead to the frames: the start
+// of the document is a ROWS or COLS list, whose entries must keep to their
+// encoding and whose sizes must never be negative nor, when pixels leave
+// room, sum past the area; the rest is split at 0x01 bytes into the pages of
+// an in-memory site that a framed viewer opens, through its buffer request
+// event (no file is touched). The tree it builds must keep the depth and
+// breadth limits, lay every frame inside its set, and answer every name with
+// a frame it shows, after a resize, a link and a step back as well.
+//
 // Input: one byte of options, then the document.
 //   bit 0: a host that takes scripts, sounds and include comments (answered
 //          with the start of the document)
 //   bit 1: the set read into is a frame's own nested set, not a viewer's top set
+//   bit 2: the frames instead of the reader (two more bytes: the width, and
+//          the frame and page of a link)
+#include <QCoreApplication>
 #include <QObject>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -21,6 +35,8 @@
 
 #include "FuzzSupport.h"
 #include "HTMLUn2/Symbols.h"
+#include "Panora/FrameDump.h"
+#include "Panora/Panora.h"
 #include "platform/Limits.h"
 #include "reader/FrameSetReader.h"
 
@@ -132,10 +148,111 @@ Result Read(const TFrameSetSource& source, bool withHost, bool top, const std::s
   return r;
 }
 
+void CheckDimensions(const std::string& list, int total) {
+  std::array<int16_t, Panora::kMaxDims + 1> spec{};
+  const int n = Panora::ParseDimensionList(list, spec);
+  fuzz::Check(n >= 1 && n <= Panora::kMaxDims, "a list has 1 to 20 entries");
+  int pixels = 0;
+  for (int i = 1; i <= n; ++i) {
+    const int v = spec[static_cast<std::size_t>(i)];
+    fuzz::Check((v >= 1 && v <= 5000) || (v <= -1 && v >= -99) || (v <= -101 && v >= -1000),
+                "an entry is pixels, a share or a percentage");
+    if (v > 0) pixels += v;
+  }
+  std::array<int, Panora::kMaxDims + 1> sizes{};
+  Panora::ComputeSizes(spec, n, total, sizes);
+  int sum = 0;
+  for (int i = 1; i <= n; ++i) {
+    fuzz::Check(sizes[static_cast<std::size_t>(i)] >= 0, "no size is negative");
+    sum += sizes[static_cast<std::size_t>(i)];
+  }
+  if (pixels < total) fuzz::Check(sum <= total, "sizes that leave room stay inside the area");
+}
+
+// Every set below the top keeps its limits and lays its children inside it.
+void CheckSet(const Panora::TSubFrameSet& set) {
+  fuzz::Check(set.Children.size() <= static_cast<std::size_t>(Panora::kMaxDims), "at most 20 children");
+  fuzz::Check(set.DimCount == static_cast<int>(set.Children.size()), "one size per child");
+  for (const Panora::TFrameBase* child : set.Children) {
+    fuzz::Check(child->width() >= 0 && child->height() >= 0, "no negative size");
+    // Each extent is rounded on its own: with 20 children the last may start
+    // up to 10 pixels past the set's end.
+    fuzz::Check(child->x() >= 0 && child->y() >= 0 && child->x() <= set.width() + Panora::kMaxDims / 2 &&
+                    child->y() <= set.height() + Panora::kMaxDims / 2,
+                "a child starts inside its set, give or take its rounding");
+    if (auto* sub = qobject_cast<const Panora::TSubFrameSet*>(child)) CheckSet(*sub);
+    if (auto* frame = qobject_cast<const Panora::TFrame*>(child)) {
+      fuzz::Check(frame->Depth() <= Panora::kMaxFrameDepth, "frames nest at most four documents deep");
+      fuzz::Check(!(frame->DocViewer && frame->NestedSet), "a frame shows a viewer or a set");
+      if (frame->NestedSet) CheckSet(*frame->NestedSet);
+    }
+  }
+}
+
+void CheckTree(Panora::TPanora& p) {
+  const Panora::TFrameSet& top = *p.TopSet;
+  if (!top.Children.empty()) CheckSet(top);
+  fuzz::Check(top.LiveFrames <= Panora::kMaxFramesPerTree + 64 * Panora::kMaxDims, "the tree stays bounded");
+  std::vector<Panora::TFrame*> frames;
+  Panora::CollectFrames(top, frames);
+  for (const auto& [name, frame] : top.NamedFrames)
+    fuzz::Check(std::find(frames.begin(), frames.end(), frame) != frames.end(), "a name is a frame shown");
+  for (const Scrivo::TScrivo* v : top.ViewerList) fuzz::Check(v != nullptr, "viewers are real");
+  (void)Panora::DumpFrameTree(p);
+}
+
+void RunFrames(fuzz::Input& in) {
+  const int width = 1 + in.Byte() * 4;
+  const uint8_t link = in.Byte();
+  const std::string doc(in.Rest());
+  const std::size_t cut = std::min<std::size_t>(doc.find('\x01'), 64);
+  CheckDimensions(doc.substr(0, cut), width);
+  std::vector<std::string> pages;
+  std::size_t start = 0;
+  while (pages.size() < 4) {
+    const std::size_t end = doc.find('\x01', start);
+    pages.push_back(doc.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  static const std::string kBlank = " ";
+  Panora::TPanora p;
+  p.setAttribute(Qt::WA_DontShowOnScreen);
+  p.SetHistoryMaxCount(3);
+  p.resize(width, 300);
+  p.show();
+  // Pages p0 to p3 from the input; every other name is a blank page.
+  p.OnBufferRequest = [&pages](QObject*, const std::string& src, const char*& buffer, int32_t& size) {
+    const std::string* page = &kBlank;
+    if (src.size() == 2 && src[0] == 'p' && src[1] >= '0' && src[1] < '0' + static_cast<int>(pages.size()) &&
+        !pages[static_cast<std::size_t>(src[1] - '0')].empty())
+      page = &pages[static_cast<std::size_t>(src[1] - '0')];
+    buffer = page->data();
+    size = static_cast<int32_t>(page->size());
+  };
+  p.OpenDocument("p0");
+  QCoreApplication::processEvents();
+  CheckTree(p);
+  p.resize(width / 2 + 1, 301);
+  QCoreApplication::processEvents();
+  CheckTree(p);
+  static const char* const kTargets[] = {"", "_self", "_parent", "_top", "a", "b", "_blank", "main"};
+  try {
+    Panora::ClickLinkInFrame(p, 1 + (link & 7), "p" + std::to_string((link >> 3) & 3), kTargets[(link >> 5) & 7]);
+  } catch (const std::exception&) {
+  }
+  QCoreApplication::processEvents();
+  CheckTree(p);
+  p.StepBack();
+  p.ReloadAll();
+  QCoreApplication::processEvents();
+  CheckTree(p);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  fuzz::StartQt(argc, argv);
+  fuzz::StartQtWidgets(argc, argv);
   return 0;
 }
 
@@ -144,6 +261,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t options = in.Byte();
   const bool withHost = options & 1;
   const bool top = !(options & 2);
+  if (options & 4) {
+    RunFrames(in);
+    return 0;
+  }
   const std::string doc(in.Rest());
   const std::string answer = doc.substr(0, 40);
 

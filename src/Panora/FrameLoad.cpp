@@ -152,7 +152,10 @@ void TFrame::PlaceContent() {
   }
 }
 
-void TFrame::resizeEvent(QResizeEvent*) { PlaceContent(); }
+void TFrame::resizeEvent(QResizeEvent*) {
+  if (MasterSet->LayingOut) return;
+  PlaceContent();
+}
 
 void TFrame::CreateDocViewer() {
   TPanora* host = MasterSet->HostViewer;

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <optional>
 
 #include "HTMLUn2/Helpers.h"
 #include "HTMLUn2/Symbols.h"
@@ -42,6 +43,15 @@ class TDiscardSet : public HtmlReader::TFrameSetTarget {
 
  private:
   HtmlReader::TFrameSetHost host_;
+};
+
+// Marks a layout walk of the tree in progress.
+struct TLayoutScope {
+  explicit TLayoutScope(TFrameSet& m) : master(m) { master.LayingOut = true; }
+  ~TLayoutScope() { master.LayingOut = false; }
+  TLayoutScope(const TLayoutScope&) = delete;
+  TLayoutScope& operator=(const TLayoutScope&) = delete;
+  TFrameSet& master;
 };
 
 }  // namespace
@@ -231,6 +241,10 @@ void TSubFrameSet::ComputeDimensions(int x, int y, int width, int height) {
 
 void TSubFrameSet::LayoutChildren() {
   if (Children.empty()) return;
+  // The walk below places every set of the subtree itself; the resize
+  // events that placing a panel raises on the way have nothing left to do.
+  std::optional<TLayoutScope> scope;
+  if (MasterSet && !MasterSet->LayingOut) scope.emplace(*MasterSet);
   const int b = OuterBorder;
   const QRect area(b, b, std::max(0, width() - 2 * b), std::max(0, height() - 2 * b));
   const int size = IsRows ? area.height() : area.width();
@@ -259,7 +273,10 @@ void TSubFrameSet::LayoutChildren() {
   }
 }
 
-void TSubFrameSet::resizeEvent(QResizeEvent*) { LayoutChildren(); }
+void TSubFrameSet::resizeEvent(QResizeEvent*) {
+  if (MasterSet && MasterSet->LayingOut) return;
+  LayoutChildren();
+}
 
 bool TSubFrameSet::HasFixedBorders() {
   bool any = false;
@@ -318,19 +335,38 @@ void TSubFrameSet::ClearSet() {
   BaseTargetName.clear();
 }
 
+namespace {
+
+// Every frame the set shows: its own, those of nested FRAMESET elements, and
+// those of the sets its frames show.
+template <typename Visit>
+void ForEachShownFrame(const TSubFrameSet& set, Visit visit) {
+  for (TFrameBase* child : set.Children) {
+    if (auto* frame = qobject_cast<TFrame*>(child)) {
+      visit(*frame);
+      if (frame->NestedSet) ForEachShownFrame(*frame->NestedSet, visit);
+    } else if (auto* sub = qobject_cast<TSubFrameSet*>(child)) {
+      ForEachShownFrame(*sub, visit);
+    }
+  }
+}
+
+}  // namespace
+
+// The names of the whole shown subtree come and go with the set: a frame
+// left registered inside a hidden set would take links aimed at its name.
 void TSubFrameSet::RegisterFrameNames() {
-  for (TFrameBase* child : Children)
-    if (auto* frame = qobject_cast<TFrame*>(child); frame && frame->HasName)
-      MasterSet->NamedFrames.emplace(UpperAscii(frame->FrameName), frame);
+  ForEachShownFrame(*this, [this](TFrame& frame) {
+    if (frame.HasName) MasterSet->NamedFrames.emplace(UpperAscii(frame.FrameName), &frame);
+  });
 }
 
 void TSubFrameSet::UnregisterFrameNames() {
-  for (TFrameBase* child : Children) {
-    auto* frame = qobject_cast<TFrame*>(child);
-    if (!frame || !frame->HasName) continue;
-    const auto it = MasterSet->NamedFrames.find(UpperAscii(frame->FrameName));
-    if (it != MasterSet->NamedFrames.end() && it->second == frame) MasterSet->NamedFrames.erase(it);
-  }
+  ForEachShownFrame(*this, [this](TFrame& frame) {
+    if (!frame.HasName) return;
+    const auto it = MasterSet->NamedFrames.find(UpperAscii(frame.FrameName));
+    if (it != MasterSet->NamedFrames.end() && it->second == &frame) MasterSet->NamedFrames.erase(it);
+  });
 }
 
 bool TSubFrameSet::IsNearEdge(int x, int y) const {

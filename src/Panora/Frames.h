@@ -327,6 +327,8 @@ class TFrameSet : public TSubFrameSet {
   TPanora* HostViewer;
   // Frames alive in the tree (kMaxFramesPerTree).
   int LiveFrames = 0;
+  // A layout walk of the tree is placing every set (their resize events wait).
+  bool LayingOut = false;
   bool TearingDown() const { return tearingDown_; }
 
  protected:

@@ -38,6 +38,7 @@ TEST_F(FrameTree, ColumnsAndRowsAreSizedFromTheirValues) {
       {"rows=\"*\" cols=\"*,*\"", 2, 300, 100, {0, 150, 300}, 300},  // ...one value does not
       {"", 2, 300, 100, {0, 150, 300}, 300},                          // neither: equal columns
       {"rows=\"*\"", 3, 300, 90, {0, 30, 60, 90}, 90},               // extra frames get a share each
+      {"cols=\"*,*,*\"", 3, 2, 90, {0, 0, 0, 0}, 0},                 // shares of nothing: no division by 0
   };
   for (const Case& c : cases) {
     Make(c.width, c.height);
