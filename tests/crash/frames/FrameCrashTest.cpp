@@ -47,11 +47,13 @@ std::string Shares(int n) {
   return list;
 }
 
-const std::string kPage = "<title>P</title><p>A page <a href=\"#x\">with</a> <a name=x>an anchor</a>.";
+constexpr const char* kPage = "<title>P</title><p>A page <a href=\"#x\">with</a> <a name=x>an anchor</a>.";
 // A 1 x 1 GIF.
-const std::string kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00"
-                       "\x02\x02\x44\x01\x00;",
-                       34);
+std::string Gif() {
+  return std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                     "\x02\x02\x44\x01\x00;",
+                     34);
+}
 
 int CountShown(const std::vector<Panora::TFrame*>& frames, const char* what) {
   int n = 0;
@@ -175,7 +177,7 @@ std::vector<FrameCase> Cases() {
                                               "<frame src=damaged.htm><frame src=\"\"></frameset>"},
                                   {"sub/p.htm", kPage},
                                   {"empty.htm", ""},
-                                  {"pic.gif", kGif},
+                                  {"pic.gif", Gif()},
                                   {"notes.txt", "plain <b>text</b>"},
                                   {"damaged.htm", "<frameset rows=\"*,\"><frame src=p.htm><frameset cols=50%><!-- open"}};
                    },
