@@ -99,6 +99,8 @@ TFontForm::TFontForm(QWidget* owner) : QDialog(owner) {
 
   for (QListWidget* list : {FontListBox, BackListBox}) {
     list->setUniformItemSizes(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideRight);
     connect(list, &QListWidget::currentRowChanged, this, [this, list] {
       if (!selecting_) ListBoxClicks(list);
     });

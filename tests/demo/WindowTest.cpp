@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -419,6 +420,29 @@ TEST_F(WindowTest, ShowImagesTogglesTheComponentAndItsCheckMark) {
   window->ShowimagesClick();
   EXPECT_TRUE(P().ViewImages());
   EXPECT_TRUE(window->Showimages->isChecked());
+}
+
+}  // namespace
+}  // namespace demotest
+
+namespace demotest {
+namespace {
+
+// Every page of the sample site opens in the window without an error, and
+// the pages it plays sounds for name files that are there.
+TEST_F(WindowTest, EverySamplePageOpens) {
+  const QDir samples(QString::fromStdString(testsupport::SourcePath("samples")));
+  const QStringList pages = samples.entryList({"*.htm"}, QDir::Files);
+  ASSERT_GE(pages.size(), 10);
+  for (const QString& page : pages) {
+    SCOPED_TRACE(page.toStdString());
+    player.Calls.clear();
+    EXPECT_TRUE(window->OpenDocument(samples.absoluteFilePath(page).toStdString()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::TakeReports(), "");
+    for (const auto& call : player.Calls)
+      if (call.rfind("open ", 0) == 0) EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(call.substr(5)))) << call;
+  }
 }
 
 }  // namespace
