@@ -72,6 +72,12 @@ bool ShownHere(const std::string& upperExt) {
 // A menu caption shows "&" as itself.
 QString MenuText(const std::string& s) { return Q(s).replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
+// What the desktop or a started program could not take is said, not dropped.
+void Unopened(const QString& what) {
+  platform::GetReporter().Report(platform::ReportKind::Warning,
+                                 platform::FromQString(QObject::tr("No application could open %1").arg(what)));
+}
+
 QString ShortDate() { return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat); }
 
 void PrepareHeaderCanvas(platform::Canvas& canvas) {
@@ -519,8 +525,9 @@ void TForm1::HotSpotTargetClick(QObject*, const std::string&, const std::string&
     // Another scheme (http, mailto, ...): the desktop's handler for it.
     const QUrl address(Q(url));
     handled = true;
-    if (address.isValid() && address.scheme().compare(QLatin1String("javascript"), Qt::CaseInsensitive) != 0)
-      starter_->OpenWithDesktop(address);
+    if (address.isValid() && address.scheme().compare(QLatin1String("javascript"), Qt::CaseInsensitive) != 0 &&
+        !starter_->OpenWithDesktop(address))
+      Unopened(address.toString());
     return;
   }
   // The name ends at the first blank, else at the first "?"; the rest are parameters.
@@ -541,15 +548,13 @@ void TForm1::HotSpotTargetClick(QObject*, const std::string&, const std::string&
     player_->PlayOnce(file);
   } else if (ext == ".EXE") {
     handled = true;
-    QStringList arguments = Q(params).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    starter_->Start(file, arguments);
-  } else if (ext == ".MID" || ext == ".AVI") {
+    const QStringList arguments = Q(params).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!starter_->Start(file, arguments))
+      platform::GetReporter().Report(platform::ReportKind::Warning, "Can't start " + platform::FromQString(file));
+  } else if (ext == ".MID" || ext == ".AVI" || (!ShownHere(ext) && platform::FileExists(name))) {
+    // Music, films, a PDF, an archive, ...: what the desktop opens such files with.
     handled = true;
-    starter_->OpenWithDesktop(QUrl::fromLocalFile(file));
-  } else if (!ShownHere(ext) && platform::FileExists(name)) {
-    // A PDF, an archive, ...: what the desktop opens such files with.
-    handled = true;
-    starter_->OpenWithDesktop(QUrl::fromLocalFile(file));
+    if (!starter_->OpenWithDesktop(QUrl::fromLocalFile(file))) Unopened(file);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <regex>
@@ -221,6 +222,43 @@ TEST_F(WindowTest, TheWindowsPlaceIsRemembered) {
   EXPECT_FALSE(settings->Geometry().isEmpty());
   demo::TForm1 next(demo::WindowServices{&starter, &player, &dialogs, settings.get()});
   EXPECT_EQ(next.size(), QSize(640, 480));
+}
+
+}  // namespace
+}  // namespace demotest
+
+namespace demotest {
+namespace {
+
+TEST_F(WindowTest, AFirstWindowTakesItsSizeFromTheScreen) {
+  demo::Settings fresh(QString::fromStdString(dir.Path() + "/fresh.ini"));
+  demo::TForm1 w(demo::WindowServices{&starter, &player, &dialogs, &fresh});
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(w.width(), screen.width() * 9 / 10);
+  EXPECT_EQ(w.height(), screen.height() * 7 / 8);
+}
+
+TEST_F(WindowTest, ReloadReadsTheDocumentAgain) {
+  Write("a.htm", Page("A"));
+  Open("a.htm");
+  Write("a.htm", Page("A again"));
+  window->ReloadClick();
+  QCoreApplication::processEvents();
+  ASSERT_NE(P().CurrentViewer(), nullptr);
+  EXPECT_EQ(P().CurrentViewer()->DocTitle(), "A again");
+  EXPECT_TRUE(window->ReloadButton->isEnabled());
+}
+
+TEST_F(WindowTest, CopyingTooMuchTextIsReportedAndNothingElseHappens) {
+  std::string body;
+  for (int i = 0; i < 700; ++i) body += "<p>Fifty characters of text in every paragraph here.";
+  Write("big.htm", Page("Big", body));
+  Open("big.htm");
+  window->SelectAll1Click();
+  ASSERT_GE(P().SelLength(), 32000);
+  window->Copy1Click();
+  EXPECT_EQ(testsupport::TakeReports(), "Selected text exceeds buffer size");
+  EXPECT_EQ(P().TopTitle(), "Big");
 }
 
 }  // namespace

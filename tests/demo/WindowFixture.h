@@ -30,13 +30,14 @@ class RecordingStarter : public demo::ProgramStarter {
   bool Start(const QString& program, const QStringList& arguments) override {
     Calls.push_back("start " + program.toStdString() +
                     (arguments.isEmpty() ? "" : " | " + arguments.join(" | ").toStdString()));
-    return true;
+    return Works;
   }
   bool OpenWithDesktop(const QUrl& url) override {
     Calls.push_back("desktop " + url.toString().toStdString());
-    return true;
+    return Works;
   }
   std::vector<std::string> Calls;
+  bool Works = true;  // false: as on a desktop without the program or handler
 };
 
 // Records the calls; a test delivers the player's notices with Notify.

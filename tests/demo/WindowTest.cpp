@@ -218,6 +218,29 @@ TEST_F(WindowTest, LinksTheProgramHandlesItself) {
   }
 }
 
+TEST_F(WindowTest, WhatTheDesktopCannotOpenIsSaid) {
+  Write("page.htm", Page("P"));
+  Write("paper.pdf", "%PDF");
+  Write("tool.exe", "");
+  Open("page.htm");
+  starter.Works = false;
+  struct Case {
+    const char* url;
+    std::string said;
+  } cases[] = {
+      {"https://example.org/", "No application could open https://example.org/"},
+      {"paper.pdf", "No application could open " + Real("paper.pdf")},
+      {"tool.exe x", "Can't start " + Real("tool.exe")},
+      {"javascript:void(0)", ""},  // taken, and nothing to open
+  };
+  for (const auto& c : cases) {
+    bool handled = false;
+    window->HotSpotTargetClick(&P(), "", c.url, handled);
+    EXPECT_TRUE(handled) << c.url;
+    EXPECT_EQ(testsupport::TakeReports(), c.said) << c.url;
+  }
+}
+
 TEST_F(WindowTest, ASoundLinkClickedPlaysAndLoadsNothing) {
   Write("page.htm", Page("P", "<a href=\"sound.wav\">hear</a>"));
   Write("sound.wav", "RIFF");

@@ -11,6 +11,8 @@ for word in "[FILE]" --render --print --version; do
   grep -qF -- "$word" <<<"$out" || fail "--help does not mention $word"
 done
 [ "$("$orlanta" --version 2>/dev/null)" = "orlanta 6.12" ] || fail "--version"
+# Qt's own options stand beside the program's.
+[ "$("$orlanta" -style Fusion --version 2>/dev/null)" = "orlanta 6.12" ] || fail "-style beside --version"
 # Without a display the window cannot open: a message that names --render, not an abort.
 err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$orlanta" "$src/samples/index.htm" 2>&1 >/dev/null); rc=$?
 [ $rc -eq 1 ] || fail "without a display the program exited $rc"
