@@ -11,6 +11,7 @@
 // in the component's client pixels.
 #include <QPoint>
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,16 @@ void ClickLinkInFrame(TPanora& panora, int k, const std::string& url, const std:
 void DragMouse(TPanora& panora, QPoint from, QPoint to);
 // The cursor after the mouse moved to a point: "vsplit", "hsplit" or "other".
 std::string CursorAt(TPanora& panora, QPoint at);
+
+// orlanta-dump frames: args are FILE [--width W] [--height H] and the steps
+// --link K URL [TARGET], --back, --forward, --reload, --history I, --max N,
+// --drag X1 Y1 X2 Y2, --cursor X Y. Opens FILE in a component of W x H
+// client pixels (800 x 600; history limit 6), runs the steps in order (one
+// that raises prints "step N: MESSAGE" on err and the run goes on), then
+// prints the "cursor X Y ..." lines of the steps, the tree and, after steps,
+// the histories. Returns 0; 1 when the file cannot be opened (its message
+// alone on err); 2 for bad arguments. Needs a QApplication.
+int RunFramesDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+extern const char* const kFramesDumpUsage;
 
 }  // namespace Panora

@@ -39,6 +39,16 @@ void TFrame::PushLocalHistory(const std::string& name, int32_t newPosition, int3
   if (host->OnHistoryChange) host->OnHistoryChange(host);
 }
 
+void TFrame::DropEntriesOf(const TSubFrameSet* set) {
+  for (std::size_t i = LocalNames.size(); i-- > 0;) {
+    if (LocalNames[i].Set != set) continue;
+    LocalNames.erase(LocalNames.begin() + static_cast<std::ptrdiff_t>(i));
+    LocalPositions.erase(LocalPositions.begin() + static_cast<std::ptrdiff_t>(i));
+    if (LocalIndex > static_cast<int>(i)) --LocalIndex;
+  }
+  LocalIndex = std::clamp(LocalIndex, 0, std::max(0, static_cast<int>(LocalNames.size()) - 1));
+}
+
 void TFrameSet::ClearForwardEntries() {
   std::vector<TSubFrameSet*> noted;
   const std::vector<TFrame*> frames = FrameList;

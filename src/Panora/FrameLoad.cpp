@@ -285,6 +285,8 @@ void TFrame::LoadContent() {
     }
   } catch (...) {
     if (NestedSet) {
+      // The first history entry may already name the set that goes.
+      DropEntriesOf(NestedSet);
       host->Dispose(NestedSet);
       NestedSet = nullptr;
     }
@@ -454,7 +456,10 @@ void TFrame::OpenInFrame(const std::string& name, const std::string& anchor, boo
       }
     } catch (...) {
       // What the frame showed comes back, with its names.
-      if (NestedSet) host->Dispose(NestedSet);
+      if (NestedSet) {
+        DropEntriesOf(NestedSet);
+        host->Dispose(NestedSet);
+      }
       if (DocViewer) {
         std::erase(MasterSet->ViewerList, DocViewer);
         host->Dispose(DocViewer);
@@ -482,9 +487,13 @@ void TFrame::OpenInFrame(const std::string& name, const std::string& anchor, boo
       if (MasterSet->FocusedViewer == oldViewer) MasterSet->FocusedViewer = nullptr;
       host->Dispose(oldViewer);
     } else if (oldSet) {
-      // Kept, hidden, for the frame's history.
+      // Kept, hidden, for the frame's history; a set no entry names any
+      // more (the history was emptied) goes.
       oldSet->UnloadContent();
       oldSet->hide();
+      const bool listed = std::any_of(LocalNames.begin(), LocalNames.end(),
+                                      [oldSet](const TLocalEntry& e) { return e.Set == oldSet; });
+      if (!listed) host->Dispose(oldSet);
     }
     update();
   } catch (...) {

@@ -420,6 +420,7 @@ void TFrameSet::ClearSet() {
   NamedFrames.clear();
   ViewerList.clear();
   FrameList.clear();
+  if (DragSet && HostViewer) HostViewer->DragBand().hide();
   DragSet = nullptr;
   FocusedViewer = nullptr;
   LastWidth = LastHeight = 0;

@@ -169,6 +169,8 @@ class TFrame : public TFrameBase {
   void StartLocalHistory(const std::string& name, int32_t position);
   void PushLocalHistory(const std::string& name, int32_t newPosition, int32_t oldPosition);
   void GoToLocalEntry(int index);
+  // Removes the entries that name set (a set that is being freed).
+  void DropEntriesOf(const TSubFrameSet* set);
 
   // How many frames stand above this one (0 for a frame of the top set).
   int Depth() const;
@@ -249,12 +251,17 @@ class TSubFrameSet : public TFrameBase, public HtmlReader::TFrameSetTarget {
   bool IsNearEdge(int x, int y) const;
   // Finds the boundary near the mouse and sets the cursor, or moves the drag line.
   void TrackBorder(QObject* sender, int x, int y);
+  // The drag line for the mouse at (x, y) of this set, held inside the band
+  // between the neighbours of BoundaryIndex (the component's coordinates;
+  // also kept in DragRect), and the line shown there.
+  QRect DragLine(int x, int y);
+  void ShowDragLine(int x, int y);
 
   std::string BaseHref;
   std::string BaseTargetName;
   int OuterBorder = 0;
   int BorderSize = 2;
-  QRect DragRect;
+  QRect DragRect;  // the drag line last shown, in the component's coordinates
   bool IsRows = false;
   std::vector<TFrameBase*> Children;             // owned (Qt children), document order
   std::array<int16_t, kMaxDims + 1> DimSpec{};   // entries 1..DimCount
@@ -320,7 +327,7 @@ class TFrameSet : public TSubFrameSet {
   std::map<std::string, TFrame*> NamedFrames;  // upper-cased names
   std::vector<Scrivo::TScrivo*> ViewerList;    // every viewer of the tree (not owned)
   std::vector<TFrame*> FrameList;              // every shown frame, document order (not owned)
-  TSubFrameSet* DragSet = nullptr;
+  QPointer<TSubFrameSet> DragSet;  // the set whose boundary is being dragged
   int LastWidth = 0, LastHeight = 0;
   int LoadDepth = 0;
   QPointer<Scrivo::TScrivo> FocusedViewer;

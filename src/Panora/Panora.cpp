@@ -155,6 +155,11 @@ void TPanora::FlushDisposed() {
   for (QPointer<QWidget>& w : list) delete w.data();
 }
 
+QRubberBand& TPanora::DragBand() {
+  if (!dragBand_) dragBand_ = new QRubberBand(QRubberBand::Line, this);
+  return *dragBand_;
+}
+
 HtmlReader::TFrameSetHost TPanora::ReaderHost() {
   HtmlReader::TFrameSetHost h;
   h.Viewer = this;

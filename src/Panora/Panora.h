@@ -19,6 +19,7 @@
 // a frame that the link replaces) is hidden and taken out of every list at
 // once, and deleted only after the event that started it (Dispose).
 #include <QPointer>
+#include <QRubberBand>
 #include <QWidget>
 
 #include <cstdint>
@@ -234,6 +235,8 @@ class TPanora : public QWidget {
   HtmlReader::TFrameSetHost ReaderHost();
   // A viewer no longer part of a shown tree leaves the busy set.
   void ForgetViewer(Scrivo::TScrivo* viewer);
+  // The line shown over the component while a boundary is dragged.
+  QRubberBand& DragBand();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -283,6 +286,7 @@ class TPanora : public QWidget {
   int historyMaxCount_ = 0;
 
   std::vector<QPointer<QWidget>> disposed_;
+  QRubberBand* dragBand_ = nullptr;
   bool flushPosted_ = false;
 };
 
