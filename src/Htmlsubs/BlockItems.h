@@ -137,8 +137,7 @@ class TDListItem : public TUListItem {
   const char* ClassName() const override { return "TDListItem"; }
 };
 
-// A numbered list item. Numbers below 1 show no letter beyond "a" and no
-// roman numeral (the numeral tables cover 0 to 20, 0 being empty).
+// A numbered list item. Its marker is ListMarkerText(ListNumber, NumType).
 class TOListItem : public TUListItem {
  public:
   TOListItem(int listLevel, int number, char numberType, const TMyFont& font, const HTMLUn2::TUrlTarget* link);

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "HTMLUn2/Symbols.h"
+#include "Htmlsubs/ListNumbers.h"
 #include "Htmlsubs/SectionList.h"
 
 namespace Htmlsubs {
@@ -549,25 +550,6 @@ void TSection::RefreshFonts() {
   DefaultsChanged();
 }
 
-std::string TSection::NumberText() const {
-  static const char* const kLower[21] = {"",   "i",   "ii",   "iii", "iv", "v",   "vi",   "vii",   "viii", "ix", "x",
-                                         "xi", "xii", "xiii", "xiv", "xv", "xvi", "xvii", "xviii", "xix",  "xx"};
-  std::string s;
-  const char type = NumberType();
-  if (type == 'a' || type == 'A') {
-    const int n = std::clamp<int>(ListNumber - 1, 0, 25);
-    s = std::string(1, static_cast<char>(type + n));
-  } else if (type == 'i' || type == 'I') {
-    // The numeral tables stop at 20; numbers below 1 show no numeral.
-    s = kLower[std::clamp<int>(ListNumber, 0, 20)];
-    if (type == 'I')
-      for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  } else {
-    s = std::to_string(ListNumber);
-  }
-  s += '.';
-  if (s.size() > 7) s.resize(7);
-  return s;
-}
+std::string TSection::NumberText() const { return ListMarkerText(ListNumber, NumberType()); }
 
 }  // namespace Htmlsubs

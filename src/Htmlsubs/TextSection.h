@@ -142,7 +142,8 @@ class TSection : public TSectionBase {
   int FitChars(int start, int remaining, int width, int32_t y, HTMLUn2::IndentManager& indents);
   // How many characters from start lie left of width (hit testing).
   int FitWidth(int start, int remaining, int width);
-  // The list marker text of a numbered item ("xx.", "z.", "12.").
+  // The list marker text of a numbered item ("xxi.", "aa.", "12."; see
+  // ListMarkerText).
   std::string NumberText() const;
   // The number style of an ordered item ("1", "a", "A", "i", "I"); list items override.
   virtual char NumberType() const { return '1'; }

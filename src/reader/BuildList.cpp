@@ -1,4 +1,8 @@
 // Lists: OL, UL, DIR, MENU, DL and BLOCKQUOTE, read by a loop of their own.
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
 #include "HTMLUn2/Symbols.h"
 #include "reader/BuildState.h"
 #include "reader/ModelFactory.h"
@@ -6,6 +10,27 @@
 namespace HtmlReader {
 
 using namespace HTMLUn2;
+
+bool ReadItemValue(const std::string& text, int& number) {
+  // 1. Blanks, an optional sign, then decimal digits; what follows them
+  //    ("10th") is ignored. No digit: no value.
+  std::size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+  // 2. Held at the 16-bit range item numbers have, never wrapped.
+  int64_t v = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = std::min<int64_t>(v * 10 + (text[i] - '0'), 1 << 20);
+  number = static_cast<int>(std::clamp<int64_t>(negative ? -v : v, INT16_MIN, INT16_MAX));
+  return true;
+}
+
+bool ReadItemType(const std::string& text, char& type) {
+  if (text.size() != 1 || std::string_view("1aAiI").find(text[0]) == std::string_view::npos) return false;
+  type = text[0];
+  return true;
+}
 
 // Called with the list's start tag in hand; returns with its end tag (or a
 // terminator, or the end of input) in hand. Any list end closes the
@@ -39,6 +64,9 @@ void TBuilder::BuildList(int level, THtmlSymbol listSymbol, const TSymbolSet& te
       case syLi:
         FlushSection();
         if (listSymbol == syOl) {
+          // VALUE renumbers this item and the ones after it; TYPE restyles them.
+          if (const TAttribute* a = Lx.TagAttributes.Find(syValue)) ReadItemValue(a->Text, itemNumber);
+          if (const TAttribute* a = Lx.TagAttributes.Find(syType)) ReadItemType(a->Text, numberType);
           CurSection = NewOListItem(level, itemNumber, numberType, TopFont(), CurLink());
           // Numbers stop at the largest 16-bit value rather than wrap.
           if (itemNumber < INT16_MAX) ++itemNumber;

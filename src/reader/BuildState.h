@@ -63,6 +63,11 @@ std::string LowerPrefix(const std::string& text, std::size_t n);
 // ALIGN keyword → 1 left, 2 center, 3 right; 0 for anything else.
 int AlignFromText(const std::string& text, std::size_t n);
 
+// LI VALUE: the item number it gives (false, number unchanged, when the
+// text holds no number). LI TYPE: one of the styles 1, a, A, i and I.
+bool ReadItemValue(const std::string& text, int& number);
+bool ReadItemType(const std::string& text, char& type);
+
 class TBuilder {
  public:
   TBuilder(TLexer& lexer, Htmlsubs::TSectionList& document, TAnchorList& anchors);

@@ -125,7 +125,7 @@ bool EqualsIgnoringCase(const std::string& a, const char* b) {
 namespace {
 constexpr std::array<bool, 256> MakeCollecting() {
   std::array<bool, 256> t{};
-  for (THtmlSymbol sy : {syBody, syP, syBr, syHeading, syHr, syBase, syOl, syUl, syImg, syA, syTable, syTd,
+  for (THtmlSymbol sy : {syBody, syP, syBr, syHeading, syHr, syBase, syOl, syUl, syLi, syImg, syA, syTable, syTd,
                          syTr, syTh, syCaption, syInput, syForm, syTextArea, sySelect, syOption, syFont,
                          syBaseFont, syMap, syArea, syFrameSet, syFrame, syScript, syDiv, syBgSound, syWrap})
     t[sy] = true;

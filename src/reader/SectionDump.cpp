@@ -76,7 +76,8 @@ struct TSectionsWalk {
     if (const auto* t = dynamic_cast<const TSection*>(&s)) {
       Out += " level=" + std::to_string(t->ListLevel) + " align=" + AlignName(t->Alignment);
       if (t->MarkerKind == Htmlsubs::mkNumbered)
-        Out += " number=" + std::to_string(t->ListNumber) + " type=" + std::string(1, t->NumberType());
+        Out += " number=" + std::to_string(t->ListNumber) + " type=" + std::string(1, t->NumberType()) +
+               " marker=" + DumpQuoted(t->NumberText());
       if (t->MarkerKind == Htmlsubs::mkBulleted && t->PlainBullet()) Out += " plain";
       if (t->ClearKind != Htmlsubs::ckNone) Out += " clear=" + std::to_string(t->ClearKind);
       Out += " " + DumpQuoted(t->Text()) + "\n";

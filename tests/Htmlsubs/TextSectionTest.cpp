@@ -201,7 +201,7 @@ TEST(TextSection, ListNumerals) {
     int number;
     char type;
     std::string text;
-  } cases[] = {{30, 'i', "xx."}, {30, 'a', "z."}, {30, 'A', "Z."},   {4, 'I', "IV."},  {1, 'a', "a."},
+  } cases[] = {{30, 'i', "xxx."}, {30, 'a', "ad."}, {30, 'A', "AD."},   {4, 'I', "IV."},  {1, 'a', "a."},
                {12, '1', "12."}, {0, 'i', "."},   {19, 'i', "xix."}, {-3, '1', "-3."}, {1234567, '1', "-10617."}};
   for (const Case& c : cases) {
     // A 16-bit ListNumber: 1234567 is cut to -10617 and the text to 7 characters.
@@ -211,17 +211,26 @@ TEST(TextSection, ListNumerals) {
 }
 
 TEST(TextSection, NumberIsDrawnRightAlignedLeftOfTheItem) {
-  Doc d;
-  auto item = std::make_unique<NumberedItem>(d.font, 30, 'i');
-  item->AppendText("item");
-  NumberedItem& ref = *item;
-  d.list.Add(std::move(item));
-  d.Layout(300);
-  d.list.Paint(d.canvas, {0, 0, 300, 200}, 2000, 10, 0);
-  const int x = 10 + 35 - 5 - Doc::Width("xx.");
-  const int baseline = ref.LineList[0]->BandHeight - ref.LineList[0]->BandDescent;
-  const std::string expected = "TEXT " + std::to_string(x) + " " + std::to_string(baseline) + " \"xx.\"";
-  EXPECT_NE(d.canvas.Text().find(expected), std::string::npos) << d.canvas.Text();
+  // A marker wider than the 35-pixel indent still ends 5 pixels left of the
+  // item's text: it reaches out to the left of the margin.
+  struct Case {
+    int number;
+    char type;
+    std::string text;
+  } cases[] = {{30, 'i', "xxx."}, {3888, 'I', "MMMDCCCLXXXVIII."}, {18279, 'a', "aaaa."}};
+  for (const Case& c : cases) {
+    Doc d;
+    auto item = std::make_unique<NumberedItem>(d.font, static_cast<int16_t>(c.number), c.type);
+    item->AppendText("item");
+    NumberedItem& ref = *item;
+    d.list.Add(std::move(item));
+    d.Layout(300);
+    d.list.Paint(d.canvas, {0, 0, 300, 200}, 2000, 10, 0);
+    const int x = 10 + 35 - 5 - Doc::Width(c.text);
+    const int baseline = ref.LineList[0]->BandHeight - ref.LineList[0]->BandDescent;
+    const std::string expected = "TEXT " + std::to_string(x) + " " + std::to_string(baseline) + " \"" + c.text + "\"";
+    EXPECT_NE(d.canvas.Text().find(expected), std::string::npos) << d.canvas.Text();
+  }
 }
 
 TEST(TextSection, BulletTakesTheColourOfItsLevel) {

@@ -139,10 +139,24 @@ const TCase kSectionCases[] = {
      "0 TSection level=0 align=left \"a\\x02b\"\n"},
     // Lists.
     {"OrderedListStartAndType", "<ol start=5 type=a><li>x<li>y</ol><ol start=0><li>z</ol><ol start=-3><li>w</ol>",
-     "0 TSection level=0 align=left \"\"\n1 TOListItem level=1 align=left number=5 type=a \"x\"\n"
-     "2 TOListItem level=1 align=left number=6 type=a \"y\"\n"
-     "3 TOListItem level=1 align=left number=0 type=1 \"z\"\n"
-     "4 TOListItem level=1 align=left number=1 type=1 \"w\"\n"},
+     "0 TSection level=0 align=left \"\"\n1 TOListItem level=1 align=left number=5 type=a marker=\"e.\" \"x\"\n"
+     "2 TOListItem level=1 align=left number=6 type=a marker=\"f.\" \"y\"\n"
+     "3 TOListItem level=1 align=left number=0 type=1 marker=\"0.\" \"z\"\n"
+     "4 TOListItem level=1 align=left number=1 type=1 marker=\"1.\" \"w\"\n"},
+    {"ItemValueRenumbersAndTypeRestyles",
+     "<ol type=I><li>a<li value=20>b<li>c<li type=a>d<li value=\"-2\" type=A>e<li value=x type=disc>f"
+     "<li value=\" 30th\" type=i>g<li value=99999>h</ol><ul><li value=7>u</ul><ol><li value=3>i</ol>",
+     "0 TSection level=0 align=left \"\"\n"
+     "1 TOListItem level=1 align=left number=1 type=I marker=\"I.\" \"a\"\n"
+     "2 TOListItem level=1 align=left number=20 type=I marker=\"XX.\" \"b\"\n"
+     "3 TOListItem level=1 align=left number=21 type=I marker=\"XXI.\" \"c\"\n"
+     "4 TOListItem level=1 align=left number=22 type=a marker=\"v.\" \"d\"\n"
+     "5 TOListItem level=1 align=left number=-2 type=A marker=\"A.\" \"e\"\n"
+     "6 TOListItem level=1 align=left number=-1 type=A marker=\"A.\" \"f\"\n"
+     "7 TOListItem level=1 align=left number=30 type=i marker=\"xxx.\" \"g\"\n"
+     "8 TOListItem level=1 align=left number=32767 type=i marker=\"32767.\" \"h\"\n"
+     "9 TUListItem level=1 align=left \"u\"\n"
+     "10 TOListItem level=1 align=left number=3 type=1 marker=\"3.\" \"i\"\n"},
     {"ItemOutsideListIsIgnored", "<li>q", "0 TSection level=0 align=left \"q\"\n"},
     {"DefinitionListLevels", "<dl><dt>t<dd>d<li>l<dl><dt>t2</dl></dl>",
      "0 TSection level=0 align=left \"\"\n1 TDListItem level=0 align=left \"t\"\n"
@@ -153,7 +167,7 @@ const TCase kSectionCases[] = {
      "2 TUListItem level=1 align=left \"x\"\n"},
     {"NestedListsAndPlain", "<ul plain><li>a<ol><li>b</ol><li>c</ul>",
      "0 TSection level=0 align=left \"\"\n1 TUListItem level=1 align=left plain \"a\"\n"
-     "2 TOListItem level=2 align=left number=1 type=1 \"b\"\n3 TUListItem level=1 align=left plain \"c\"\n"},
+     "2 TOListItem level=2 align=left number=1 type=1 marker=\"1.\" \"b\"\n3 TUListItem level=1 align=left plain \"c\"\n"},
     {"WrongEndTagClosesList", "<ul><li>a</ol>b",
      "0 TSection level=0 align=left \"\"\n1 TUListItem level=1 align=left \"a\"\n"
      "2 TSection level=0 align=left \"b\"\n"},
