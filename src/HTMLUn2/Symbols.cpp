@@ -49,6 +49,7 @@ constexpr TSymbolName kSymbolNames[] = {
     SY(syLanguage), SY(syDiv), SY(syDivEnd), SY(syS), SY(sySEnd), SY(syStrike),
     SY(syStrikeEnd), SY(syFrameBorder), SY(syMarginWidth), SY(syMarginHeight),
     SY(syBgSound), SY(syLoop), SY(syOnClick), SY(syWrap), SY(syEol),
+    SY(syNoShade),
 };
 #undef SY
 
@@ -170,6 +171,7 @@ constexpr TAttributeEntry kAttributeTable[kAttributeCount] = {
     {"FRAMEBORDER", syFrameBorder}, {"MARGINWIDTH", syMarginWidth},
     {"MARGINHEIGHT", syMarginHeight}, {"LOOP", syLoop},
     {"ONCLICK", syOnClick},     {"WRAP", syWrap},
+    {"NOSHADE", syNoShade},
 };
 
 // The four markup characters, then the Latin-1 names in the order of their

@@ -54,10 +54,11 @@ enum THtmlSymbol : uint8_t {
   syMarginHeight = 163, syBgSound = 164, syLoop = 165, syOnClick = 166,
   syWrap = 167,
   syEol = 168,  // a line end inside TEXTAREA or SCRIPT content
+  syNoShade = 169,
 };
 
 // The highest code in use.
-constexpr int kLastSymbol = syEol;
+constexpr int kLastSymbol = syNoShade;
 
 // The name of a symbol as the code spells it ("syP", "syText"); "" for the
 // unused code 68 and for codes above kLastSymbol. Used by the dump tool.
@@ -85,7 +86,7 @@ struct TColorEntry {
 
 constexpr int kTagCount = 64;
 constexpr int kTagsWithEnd = 48;  // the last 16 tags have no end symbol
-constexpr int kAttributeCount = 54;
+constexpr int kAttributeCount = 55;
 constexpr int kEntityCount = 100;
 constexpr int kColorCount = 148;  // the CSS named colours
 

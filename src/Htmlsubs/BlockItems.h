@@ -62,11 +62,12 @@ class THeadingSpace : public TSectionBase {
   const char* ClassName() const override { return "THeadingSpace"; }
 };
 
-// A horizontal rule. It is always centred between the indents; ALIGN and
-// NOSHADE are not read.
+// A horizontal rule: a sunken groove, or a solid bar with COLOR or NOSHADE.
+// A rule narrower than the space between the indents is centred unless
+// ALIGN places it at the left or right indent.
 class THorzLine : public TSectionBase {
  public:
-  // Reads SIZE, WIDTH (pixels or percent) and COLOR.
+  // Reads SIZE, WIDTH (pixels or percent), COLOR, ALIGN and NOSHADE.
   explicit THorzLine(const HTMLUn2::TAttributeList& attributes);
   THorzLine(TSectionList& list, const THorzLine& source);
 
@@ -81,6 +82,11 @@ class THorzLine : public TSectionBase {
   bool WidthIsPercent = false;
   platform::TColor RuleColor = 0;
   bool HasColor = false;  // COLOR named a recognised colour: a solid rule
+  uint8_t RuleAlign = alCenter;  // alLeft, alCenter or alRight
+  bool NoShade = false;          // a solid bar, kNoShadeColor without COLOR
+
+  // The bar of a NOSHADE rule without COLOR: dark grey.
+  static constexpr platform::TColor kNoShadeColor = 0x808080;
 
   std::unique_ptr<TSectionBase> Duplicate(TSectionList& list) const override;
   void CopySelection() override;

@@ -14,6 +14,13 @@ using platform::kMaxRuleWidth;
 
 bool IsPercent(const HTMLUn2::TAttribute& a) { return a.Text.find('%') != std::string::npos; }
 
+// ALIGN in any case; anything but LEFT and RIGHT centres.
+uint8_t AlignOf(const std::string& text) {
+  std::string v = text.substr(0, 10);
+  for (char& c : v) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return v == "left" ? alLeft : v == "right" ? alRight : alCenter;
+}
+
 }  // namespace
 
 THorzLine::THorzLine(const HTMLUn2::TAttributeList& attributes) {
@@ -36,6 +43,8 @@ THorzLine::THorzLine(const HTMLUn2::TAttributeList& attributes) {
     HasColor = HTMLUn2::ParseHtmlColor(a->Text, color);
     if (HasColor) RuleColor = color;
   }
+  if (const HTMLUn2::TAttribute* a = attributes.Find(HTMLUn2::syAlign)) RuleAlign = AlignOf(a->Text);
+  NoShade = attributes.Find(HTMLUn2::syNoShade) != nullptr;
 }
 
 THorzLine::THorzLine(TSectionList& list, const THorzLine& source)
@@ -44,7 +53,9 @@ THorzLine::THorzLine(TSectionList& list, const THorzLine& source)
       RuleWidth(source.RuleWidth),
       WidthIsPercent(source.WidthIsPercent),
       RuleColor(source.RuleColor),
-      HasColor(source.HasColor) {}
+      HasColor(source.HasColor),
+      RuleAlign(source.RuleAlign),
+      NoShade(source.NoShade) {}
 
 std::unique_ptr<TSectionBase> THorzLine::Duplicate(TSectionList& list) const {
   return std::make_unique<THorzLine>(list, *this);
@@ -63,7 +74,12 @@ void THorzLine::Extent(int a, int b, int& x1, int& x2) const {
     return;
   }
   const int w = WidthIsPercent ? MulDiv(b - a, RuleWidth, 100) : RuleWidth;
-  x1 = (b - a - w) / 2 + a;
+  if (RuleAlign == alLeft)
+    x1 = a;
+  else if (RuleAlign == alRight)
+    x1 = b - w;
+  else
+    x1 = (b - a - w) / 2 + a;
   x2 = x1 + w;
 }
 
@@ -80,8 +96,10 @@ int32_t THorzLine::Paint(platform::Canvas& canvas, const platform::Rect& clip, H
   int x1, x2;
   Extent(indents.LeftAt(y), indents.RightAt(y), x1, x2);
   platform::CanvasStateGuard guard(canvas);
-  if (HasColor) {
-    canvas.brush.Color = RuleColor | platform::kPaletteRelative;
+  if (HasColor || NoShade) {
+    platform::TColor bar = HasColor ? RuleColor : kNoShadeColor;
+    if (NoShade && !HasColor && printing && canvas.IsMonochrome()) bar = platform::clBlack;
+    canvas.brush.Color = bar | platform::kPaletteRelative;
     canvas.brush.Style = platform::BrushStyle::Solid;
     canvas.FillRect({x1, top, x2, top + RuleSize});
     return result;

@@ -133,6 +133,53 @@ TEST(HorzLine, ExtentIsCentredBetweenTheIndents) {
   }
 }
 
+TEST(HorzLine, AlignPlacesARuleNarrowerThanTheLine) {
+  struct Case {
+    std::string align, width;
+    int x1, x2;
+  } cases[] = {
+      {"left", "200", 100, 300},   {"LEFT", "50%", 100, 300},  {"right", "200", 300, 500},
+      {"Right", "25%", 400, 500},  {"center", "200", 200, 400}, {"middle", "200", 200, 400},
+      {"left", "", 110, 490},      // the default width keeps 10 pixels from both sides
+      {"right", "600", -100, 500}, // wider than the line: it ends at the right indent
+  };
+  for (const Case& c : cases) {
+    HTMLUn2::TAttributeList list;
+    list.Add(Attrs({{syAlign, c.align}}).Extract(0));
+    if (!c.width.empty()) list.Add(Attrs({{syWidth, c.width}}).Extract(0));
+    THorzLine rule(list);
+    int x1, x2;
+    rule.Extent(100, 500, x1, x2);
+    EXPECT_EQ(x1, c.x1) << c.align << ' ' << c.width;
+    EXPECT_EQ(x2, c.x2) << c.align << ' ' << c.width;
+  }
+}
+
+TEST(HorzLine, NoShadeDrawsASolidBarInTheRulesColour) {
+  Doc d;
+  auto rule = [](std::initializer_list<std::pair<THtmlSymbol, std::string>> attrs) {
+    HTMLUn2::TAttributeList list;
+    for (const auto& [sy, text] : attrs) list.Add(Attrs({{sy, text}}).Extract(0));
+    return std::make_unique<THorzLine>(list);
+  };
+  d.list.Add(rule({{syNoShade, ""}, {sySize, "4"}}));
+  d.list.Add(rule({{syNoShade, ""}, {syColor, "orange"}, {syWidth, "100"}, {syAlign, "left"}}));
+  d.list.Add(rule({{syNoShade, ""}, {syWidth, "50%"}, {syAlign, "right"}}));
+  d.Layout(300);
+  EXPECT_TRUE(static_cast<THorzLine*>(d.list[0])->NoShade);
+  // A copy (printing) keeps what the rule read.
+  auto copy = d.list[2]->Duplicate(d.list);
+  EXPECT_TRUE(static_cast<THorzLine&>(*copy).NoShade);
+  EXPECT_EQ(static_cast<THorzLine&>(*copy).RuleAlign, alRight);
+  d.list.Paint(d.canvas, {0, 0, 300, 400}, 2000, 8, 0);
+  // The cell runs from 8 to 308; rules 22, 20 and 20 high.
+  const std::string expected =
+      "FILL 18 9 298 13 #808080\n"
+      "FILL 8 31 108 33 #FFA500\n"
+      "FILL 158 51 308 53 #808080\n";
+  EXPECT_EQ(d.canvas.Text(), expected);
+}
+
 TEST(HorzLine, PaintsAGrooveOrASolidBar) {
   Doc d;
   d.list.Add(std::make_unique<THorzLine>(Attrs({{sySize, "4"}})));
