@@ -12,6 +12,16 @@ using namespace HTMLUn2;
 // characters, so that a very long line never overflows a short string.
 constexpr std::size_t kPrePieceLength = 200;
 
+int SpacesToNextTabStop(std::size_t column) { return kTabStop - static_cast<int>(column % kTabStop); }
+
+void AppendPreChar(const TLexer& lx, const Htmlsubs::TSection* section, std::string& line) {
+  // The column counts what this line's section already holds.
+  if (lx.CurCharIsTab())
+    line.append(static_cast<std::size_t>(SpacesToNextTabStop((section ? section->IndexCount : 0) + line.size())), ' ');
+  else
+    line += lx.CurChar;
+}
+
 void TBuilder::StartPreSection(int level) { CurSection = NewPreFormated(level, TopFont(), CurLink()); }
 
 void TBuilder::PreAppendLine(std::string& line) {
@@ -149,7 +159,7 @@ void TBuilder::BuildPre(int level) {
     } else if (Lx.CurChar == kEofChar) {
       done = true;
     } else {
-      line += Lx.CurChar;
+      AppendPreChar(Lx, CurSection.get(), line);
       if (line.size() > kPrePieceLength) PreAppendLine(line);
       Lx.NextChar();
     }

@@ -63,6 +63,16 @@ std::string LowerPrefix(const std::string& text, std::size_t n);
 // ALIGN keyword → 1 left, 2 center, 3 right; 0 for anything else.
 int AlignFromText(const std::string& text, std::size_t n);
 
+// Tabs in preformatted text and plain text files advance to the next
+// multiple of kTabStop columns, counted from the start of the line; the text
+// holds the spaces they take (so a copy gives spaces back).
+constexpr int kTabStop = 8;
+// The spaces a tab at column (0 first) takes: 1 to kTabStop.
+int SpacesToNextTabStop(std::size_t column);
+// Appends the lexer's current character to a preformatted line that
+// section has begun: a tab as the spaces it takes.
+void AppendPreChar(const TLexer& lx, const Htmlsubs::TSection* section, std::string& line);
+
 // LI VALUE: the item number it gives (false, number unchanged, when the
 // text holds no number). LI TYPE: one of the styles 1, a, A, i and I.
 bool ReadItemValue(const std::string& text, int& number);

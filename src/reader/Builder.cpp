@@ -178,7 +178,7 @@ void TBuilder::ReadPlainText() {
       FlushSection();
       CurSection = NewPreFormated(0, TopFont(), nullptr);
     } else {
-      line += Lx.CurChar;
+      AppendPreChar(Lx, CurSection.get(), line);
       if (line.size() > 200) {
         CurSection->AppendText(line);
         line.clear();

@@ -143,6 +143,7 @@ TLexer::~TLexer() { EndRead(); }
 // ---- Sources -----------------------------------------------------------------
 
 void TLexer::SetEofChunk() {
+  tabEnd_ = nullptr;
   cur_ = kEofChunk;
   end_ = kEofChunk + 1;
 }
@@ -212,6 +213,7 @@ void TLexer::EndRead() {
 }
 
 int TLexer::Refill() {
+  tabEnd_ = nullptr;
   if (SourceKind == skInclude) {
     // The included text is used up: go on with the source around it.
     SourceKind = SavedSourceKind;
@@ -293,6 +295,7 @@ void TLexer::ReadFoldedChar(bool inComment) {
     c = 13;
   } else if (c == 9) {
     c = ' ';
+    if (!inComment) tabEnd_ = cur_;
   }
   SetChar(c);
   if (c == kEofChar && inComment) throw platform::EParseError("Open Comment at End of HTML File");

@@ -123,6 +123,9 @@ class TLexer {
   // Advances CurChar and CurUpper by one character of the document, with
   // comments removed and include comments replaced by the host's text.
   inline void NextChar();
+  // Whether CurChar, a space, stands for a tab of the source. Tabs read as
+  // spaces everywhere; preformatted text asks, to expand them to tab stops.
+  bool CurCharIsTab() const { return CurChar == ' ' && tabEnd_ != nullptr && cur_ == tabEnd_; }
   // NextChar while CurChar is a space or a line end (tabs are spaces by now).
   void SkipBlanks() {
     while (CurChar == ' ' || CurChar == kEolChar) NextChar();
@@ -163,6 +166,9 @@ class TLexer {
   // stands at cur_[-1], so giving one back is --cur_.
   const char* cur_ = nullptr;
   const char* end_ = nullptr;
+  // cur_ just after the last tab read as the current character; a chunk
+  // change forgets it (the next chunk may reuse the same memory).
+  const char* tabEnd_ = nullptr;
 
   int ReadRawChar() { return cur_ < end_ ? static_cast<unsigned char>(*cur_++) : Refill(); }
   int Refill();
