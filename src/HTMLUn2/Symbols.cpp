@@ -49,7 +49,8 @@ constexpr TSymbolName kSymbolNames[] = {
     SY(syLanguage), SY(syDiv), SY(syDivEnd), SY(syS), SY(sySEnd), SY(syStrike),
     SY(syStrikeEnd), SY(syFrameBorder), SY(syMarginWidth), SY(syMarginHeight),
     SY(syBgSound), SY(syLoop), SY(syOnClick), SY(syWrap), SY(syEol),
-    SY(syNoShade),
+    SY(syNoShade), SY(syStyle), SY(syStyleEnd), SY(syXmp), SY(syXmpEnd), SY(syListing),
+    SY(syListingEnd), SY(syPlainText),
 };
 #undef SY
 
@@ -75,7 +76,7 @@ const char* SymbolName(THtmlSymbol sy) {
   return sy <= kLastSymbol ? kSymbolNames[sy].Name : "";
 }
 
-// The tags with an end symbol come first; the last 16 have none.
+// The tags with an end symbol come first; the rest have none.
 constexpr TTagEntry kTagTable[kTagCount] = {
     {"HTML", syHtml, syHtmlEnd},
     {"TITLE", syTitle, syTitleEnd},
@@ -125,6 +126,10 @@ constexpr TTagEntry kTagTable[kTagCount] = {
     {"S", syS, sySEnd},
     {"STRIKE", syStrike, syStrikeEnd},
     {"TR", syTr, syTrEnd},
+    // Elements whose content is literal text.
+    {"STYLE", syStyle, syStyleEnd},
+    {"XMP", syXmp, syXmpEnd},
+    {"LISTING", syListing, syListingEnd},
     {"LI", syLi, syUnknownTag},
     {"BR", syBr, syUnknownTag},
     {"HR", syHr, syUnknownTag},
@@ -141,6 +146,7 @@ constexpr TTagEntry kTagTable[kTagCount] = {
     {"PAGE", syPage, syUnknownTag},
     {"BGSOUND", syBgSound, syUnknownTag},
     {"WRAP", syWrap, syUnknownTag},
+    {"PLAINTEXT", syPlainText, syUnknownTag},  // the rest of the file is its content
 };
 
 constexpr TAttributeEntry kAttributeTable[kAttributeCount] = {

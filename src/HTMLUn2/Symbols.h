@@ -55,10 +55,12 @@ enum THtmlSymbol : uint8_t {
   syWrap = 167,
   syEol = 168,  // a line end inside TEXTAREA or SCRIPT content
   syNoShade = 169,
+  syStyle = 170, syStyleEnd = 171, syXmp = 172, syXmpEnd = 173, syListing = 174,
+  syListingEnd = 175, syPlainText = 176,
 };
 
 // The highest code in use.
-constexpr int kLastSymbol = syNoShade;
+constexpr int kLastSymbol = syPlainText;
 
 // The name of a symbol as the code spells it ("syP", "syText"); "" for the
 // unused code 68 and for codes above kLastSymbol. Used by the dump tool.
@@ -84,8 +86,8 @@ struct TColorEntry {
   int32_t Value;     // Windows layout, red in the low byte
 };
 
-constexpr int kTagCount = 64;
-constexpr int kTagsWithEnd = 48;  // the last 16 tags have no end symbol
+constexpr int kTagCount = 68;
+constexpr int kTagsWithEnd = 51;  // the tags after these have no end symbol
 constexpr int kAttributeCount = 55;
 constexpr int kEntityCount = 100;
 constexpr int kColorCount = 148;  // the CSS named colours
@@ -98,7 +100,8 @@ extern const TColorEntry kColorTable[kColorCount];
 // ---- Lookups -----------------------------------------------------------------
 
 // The symbol of a tag name (the upper-case letters read from the tag): the
-// start symbol, or for an end tag the end symbol of the first 48 entries.
+// start symbol, or for an end tag the end symbol of the first kTagsWithEnd
+// entries.
 // Everything else gives syUnknownTag. Exact comparison, first match wins.
 THtmlSymbol LookupTag(std::string_view name, bool endTag);
 

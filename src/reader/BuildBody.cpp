@@ -90,6 +90,8 @@ bool TBuilder::BuildCommon(int level) {
     case syTable: BuildTable(level); return true;  // likewise
     case syMap: BuildMap(); return true;           // likewise
     case syScript: BuildScript(); break;
+    case syStyle: SkipStyle(); break;
+    case syXmp: case syListing: case syPlainText: BuildLiteral(level); return true;  // ends with its own NextSymbol
     default: return false;
   }
   Lx.NextSymbol();

@@ -8,18 +8,14 @@ namespace HtmlReader {
 
 using namespace HTMLUn2;
 
-// A pending line is handed to its section in pieces of about this many
-// characters, so that a very long line never overflows a short string.
-constexpr std::size_t kPrePieceLength = 200;
-
 int SpacesToNextTabStop(std::size_t column) { return kTabStop - static_cast<int>(column % kTabStop); }
 
-void AppendPreChar(const TLexer& lx, const Htmlsubs::TSection* section, std::string& line) {
+void AppendPreChar(const Htmlsubs::TSection* section, std::string& line, char c, bool isTab) {
   // The column counts what this line's section already holds.
-  if (lx.CurCharIsTab())
+  if (isTab)
     line.append(static_cast<std::size_t>(SpacesToNextTabStop((section ? section->IndexCount : 0) + line.size())), ' ');
   else
-    line += lx.CurChar;
+    line += c;
 }
 
 void TBuilder::StartPreSection(int level) { CurSection = NewPreFormated(level, TopFont(), CurLink()); }
@@ -146,6 +142,9 @@ void TBuilder::BuildPre(int level) {
         case syScript:
           BuildScript();
           break;
+        case syStyle:
+          SkipStyle();
+          break;
         case syText:
           // A "<" that opens no tag is text ("a < b").
           line += Lx.TokenText;
@@ -159,7 +158,7 @@ void TBuilder::BuildPre(int level) {
     } else if (Lx.CurChar == kEofChar) {
       done = true;
     } else {
-      AppendPreChar(Lx, CurSection.get(), line);
+      AppendPreChar(CurSection.get(), line, Lx.CurChar, Lx.CurCharIsTab());
       if (line.size() > kPrePieceLength) PreAppendLine(line);
       Lx.NextChar();
     }

@@ -69,9 +69,13 @@ int AlignFromText(const std::string& text, std::size_t n);
 constexpr int kTabStop = 8;
 // The spaces a tab at column (0 first) takes: 1 to kTabStop.
 int SpacesToNextTabStop(std::size_t column);
-// Appends the lexer's current character to a preformatted line that
-// section has begun: a tab as the spaces it takes.
-void AppendPreChar(const TLexer& lx, const Htmlsubs::TSection* section, std::string& line);
+// Appends a character of preformatted text to a line that section has
+// begun: a tab as the spaces it takes.
+void AppendPreChar(const Htmlsubs::TSection* section, std::string& line, char c, bool isTab);
+// A pending preformatted line is handed to its section in pieces of about
+// this many characters, so that a very long line never overflows a short
+// string.
+constexpr std::size_t kPrePieceLength = 200;
 
 // LI VALUE: the item number it gives (false, number unchanged, when the
 // text holds no number). LI TYPE: one of the styles 1, a, A, i and I.
@@ -172,6 +176,12 @@ class TBuilder {
   // ---- nested structures
   void BuildList(int level, THtmlSymbol listSymbol, const TSymbolSet& terminators);
   void BuildPre(int level);
+  // XMP, LISTING, PLAINTEXT: preformatted literal text (ends with its own
+  // NextSymbol).
+  void BuildLiteral(int level);
+  // STYLE: its content is read up to its end tag and never shown; CurChar
+  // is then the character after it.
+  void SkipStyle();
   void BuildTable(int level);
 
   // ---- form content: reads past the content of SELECT and TEXTAREA

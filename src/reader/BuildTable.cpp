@@ -171,6 +171,10 @@ void TBuilder::BuildTable(int level) {
         CurCell = was;
         break;
       }
+      case syStyle:
+        SkipStyle();  // its content never reaches the cell before the table
+        Lx.NextSymbol();
+        break;
       default:
         Lx.NextSymbol();  // other tags between cells are ignored
         break;

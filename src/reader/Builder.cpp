@@ -178,7 +178,7 @@ void TBuilder::ReadPlainText() {
       FlushSection();
       CurSection = NewPreFormated(0, TopFont(), nullptr);
     } else {
-      AppendPreChar(Lx, CurSection.get(), line);
+      AppendPreChar(CurSection.get(), line, Lx.CurChar, Lx.CurCharIsTab());
       if (line.size() > 200) {
         CurSection->AppendText(line);
         line.clear();

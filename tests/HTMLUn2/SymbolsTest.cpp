@@ -67,7 +67,12 @@ TEST(Symbols, TagLookup) {
       // Exact comparison only.
       {"H1", false, syUnknownTag},     {"html", false, syUnknownTag},
       {"HTM", false, syUnknownTag},    {"HTMLX", false, syUnknownTag},
-      {"", false, syUnknownTag},       {"XMP", false, syUnknownTag},
+      {"", false, syUnknownTag},       {"XMPX", false, syUnknownTag},
+      // The elements of literal text; PLAINTEXT has no end.
+      {"STYLE", false, syStyle},       {"STYLE", true, syStyleEnd},
+      {"XMP", false, syXmp},           {"XMP", true, syXmpEnd},
+      {"LISTING", true, syListingEnd}, {"PLAINTEXT", false, syPlainText},
+      {"PLAINTEXT", true, syUnknownTag}, {"NOSCRIPT", false, syUnknownTag},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.expected, LookupTag(c.name, c.end)) << c.name << (c.end ? " end" : "");

@@ -1,5 +1,6 @@
 // What the builder makes of markup that pages written after the 1990s use:
-// tabs in preformatted text and plain text files.
+// tabs in preformatted text and plain text files, and the elements whose
+// content is literal text (STYLE, XMP, LISTING, PLAINTEXT).
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -164,6 +165,78 @@ TEST(Tabs, EverySourceExpandsTheSame) {
     std::string copied = CopyAllText(doc);
     for (std::size_t at; (at = copied.find('\r')) != std::string::npos;) copied.erase(at, 1);
     EXPECT_EQ(Expanded(text) + " \n", copied);
+  }
+}
+
+// ------------------------------------------------------------ literal text
+
+struct TPage {
+  const char* Name;
+  const char* Html;
+  const char* Expected;  // the sections, without the first (empty) one where there is one
+};
+
+TEST(LiteralText, ElementsReadAsTheirKindAsks) {
+  const TPage pages[] = {
+      // STYLE is never shown, wherever it stands.
+      {"StyleInHead", "<html><head><style>body { color: red }</style></head><body>text",
+       "0 TSection level=0 align=left \"text\"\n"},
+      {"StyleInText", "a<style>p{x:1} <b>q</b> &amp;</style>b", "0 TSection level=0 align=left \"ab\"\n"},
+      {"StyleWithAComment", "a<style>\n<!-- p > b { } --></style>b", "0 TSection level=0 align=left \"ab\"\n"},
+      {"StyleEndsOnlyAtItsOwnEndTag", "a<style>x</stylex>y</STYLE >b", "0 TSection level=0 align=left \"ab\"\n"},
+      {"StyleWithoutEnd", "a<style>rest <p>of it", "0 TSection level=0 align=left \"a\"\n"},
+      {"StyleInPre", "<pre>a<style>q</style>b</pre>",
+       "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"ab\"\n"},
+      {"StyleInAList", "<ul><li>a<style>q</style>b</ul>",
+       "0 TSection level=0 align=left \"\"\n1 TUListItem level=1 align=left \"ab\"\n"},
+      {"StyleBetweenRows", "<table><style>q</style><tr><td>c</table>",
+       "0 TSection level=0 align=left \"\"\n1 ThtmlTable level=0 rows=1\n  row 0\n"
+       "    cell 0 colspan=1 rowspan=1 valign=1\n      2 TSection level=0 align=left \"c\"\n"},
+      {"StyleInACell", "<table><tr><td>a<style>q</style>b</table>",
+       "0 TSection level=0 align=left \"\"\n1 ThtmlTable level=0 rows=1\n  row 0\n"
+       "    cell 0 colspan=1 rowspan=1 valign=1\n      2 TSection level=0 align=left \"ab\"\n"},
+      // XMP and LISTING are PRE whose content is literal up to their end tag.
+      {"XmpKeepsMarkupAsText", "<xmp><b>bold</b> &amp; <!-- c --> <p></xmp>after",
+       "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"<b>bold</b> &amp; <!-- c --> <p>\"\n"
+       "2 TSection level=0 align=left \"after\"\n"},
+      {"XmpLinesAndTabs", "<xmp>a\tb\n  c</XMP >",
+       "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"a       b\"\n"
+       "2 TPreFormated level=0 align=left \"  c\"\n"},
+      {"XmpEndNeedsItsWholeName", "<xmp>a</xmpb>c</xm>d</xmp>e",
+       "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"a</xmpb>c</xm>d\"\n"
+       "2 TSection level=0 align=left \"e\"\n"},
+      {"AfterTheEndMarkupCountsAgain", "<xmp>a</xmp><!-- gone --><b>b</b>",
+       "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"a\"\n"
+       "2 TSection level=0 align=left \"b\"\n"},
+      {"ListingIsNotEndedByOtherTags", "<listing>x</pre></td>y</listing>z",
+       "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"x</pre></td>y\"\n"
+       "2 TSection level=0 align=left \"z\"\n"},
+      {"XmpWithoutEnd", "<xmp>open <b>", "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"open <b>\"\n"},
+      {"XmpInAList", "<ol><li>a<xmp><li></xmp><li>b</ol>",
+       "0 TSection level=0 align=left \"\"\n1 TOListItem level=1 align=left number=1 type=1 marker=\"1.\" \"a\"\n"
+       "2 TPreFormated level=1 align=left \"<li>\"\n"
+       "3 TOListItem level=1 align=left number=2 type=1 marker=\"2.\" \"b\"\n"},
+      // PLAINTEXT: the rest of the file, its end tag included.
+      {"PlainText", "a<plaintext><b>x</b>\n</plaintext>y",
+       "0 TSection level=0 align=left \"a\"\n1 TPreFormated level=0 align=left \"<b>x</b>\"\n"
+       "2 TPreFormated level=0 align=left \"</plaintext>y\"\n"},
+      // NOSCRIPT content is shown: there is no script engine.
+      {"NoScriptIsShown", "<script>x</script><noscript>shown</noscript>", "0 TSection level=0 align=left \"shown\"\n"},
+  };
+  for (const TPage& p : pages) EXPECT_EQ(p.Expected, BuildBuffer(p.Html)) << p.Name;
+}
+
+TEST(LiteralText, EndTagsAcrossTheStreamsChunks) {
+  // A stream is read 250 bytes at a time: the end tag may straddle two reads.
+  for (int k = 235; k <= 255; ++k) {
+    const std::string html = "<xmp>" + std::string(static_cast<std::size_t>(k), 'x') + "</xmp>y<style>" +
+                             std::string(static_cast<std::size_t>(k), 's') + "</style>z";
+    TSectionList doc(nullptr, nullptr);
+    TAnchorList anchors;
+    std::istringstream stream(html);
+    ReadHtmlStream(stream, doc, anchors);
+    EXPECT_EQ(BuildBuffer(html), Sections(doc, anchors)) << k;
+    EXPECT_NE(std::string::npos, Sections(doc, anchors).find("\"yz\"")) << k;
   }
 }
 

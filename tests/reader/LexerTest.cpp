@@ -105,7 +105,7 @@ TEST(Lexer, Tags) {
       {"closing slash after blank", "<br />", "syBr\n"},
       {"empty end tag", "a</>b", "syText \"a\"\nsyUnknownTag\nsyText \"b\"\n"},
       {"end tag without letter", "</ x>b", "syUnknownTag\nsyText \"b\"\n"},
-      {"unknown tag", "<XMP>", "syUnknownTag\n"},
+      {"unknown tag", "<BLINK>", "syUnknownTag\n"},
       {"end of tag without end symbol", "</BR></LI></img>", "syUnknownTag\nsyUnknownTag\nsyUnknownTag\n"},
       {"digits end the name", "<B2>", "syB\n"},  // the "2" is dropped with the junk
       {"stray >", "a>b", "syText \"a\"\nsyOtherChar \">\"\nsyText \"b\"\n"},
