@@ -1,6 +1,7 @@
 // Bytes through the lexer to the end of input, as the document builder
 // drives it: NextSymbol, the TEXTAREA and SCRIPT readers inside those
-// elements, character reads inside PRE, include comments answered by a host.
+// elements, character reads inside PRE (with the tabs they tell), include
+// comments answered by a host.
 //
 // The same text read from a memory buffer, from a stream and (where the two
 // must agree) from a string list gives the same symbols; every symbol obeys
@@ -87,7 +88,9 @@ void Drive(Run& run, TLexer& lx) {
           // Characters up to the next tag, as the builder reads preformatted text.
           while (lx.CurChar != kEofChar && lx.CurChar != '<') {
             fuzz::Check(++run.symbols < bound, "PRE characters end");
-            run.trace += lx.CurChar;
+            // A tab reads as a space that says it was one; every source
+            // must tell the same tabs.
+            run.trace += lx.CurCharIsTab() ? '\t' : lx.CurChar;
             lx.NextChar();
           }
         }
