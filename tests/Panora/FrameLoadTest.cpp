@@ -204,3 +204,35 @@ TEST_F(FrameLoad, ReloadAllKeepsEveryPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameLoad, ALoadThatFailsAfterTheFirstEntryLeavesNoEntryOfTheFreedSet) {
+  Write("p.htm", Page("P"));
+  Write("inner.htm", "<frameset rows=\"*,*\"><frame src=p.htm><frame src=p.htm></frameset>");
+  Write("set.htm", "<frameset cols=\"*,*\"><frame src=inner.htm><frame src=p.htm></frameset>");
+  // The application's handler fails at the first entry: that of the frame
+  // that shows inner.htm, made once its set was read.
+  bool failed = false;
+  panora->OnHistoryChange = [&](QObject*) {
+    if (!failed) {
+      failed = true;
+      throw std::runtime_error("handler failed");
+    }
+  };
+  Open("set.htm");
+  Panora::TFrame* frame = Frames()[0];
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(frame->NestedSet, nullptr);
+  ASSERT_NE(frame->DocViewer, nullptr);
+  EXPECT_TRUE(frame->ShowsError);
+  EXPECT_EQ(frame->Bevel(), 2);
+  for (const Panora::TLocalEntry& e : frame->LocalNames) EXPECT_EQ(e.Set, nullptr);
+  // Going back and forth over it touches nothing freed.
+  Click(2, "inner.htm");
+  panora->StepBack();
+  panora->StepBack();
+  QCoreApplication::processEvents();
+}
+
+}  // namespace
