@@ -14,14 +14,16 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
-
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "Panora/Panora.h"
 #include "Scrivo/PaintPanel.h"
 #include "Scrivo/Scrivo.h"
-#include "demo/SimpleWindow.h"
+#include "demo/OrlantaUnit.h"
+#include "demo/ProgramStarter.h"
+#include "demo/Settings.h"
 #include "platform/Reporter.h"
 
 namespace {
@@ -34,7 +36,7 @@ void Wait(int ms) {
 
 class Tour {
  public:
-  Tour(demo::SimpleWindow& w, QString dir) : w_(w), dir_(std::move(dir)) {}
+  Tour(demo::TForm1& w, QString dir) : w_(w), dir_(std::move(dir)) {}
 
   void Shot(const char* step) {
     Wait(150);
@@ -44,9 +46,9 @@ class Tour {
   }
 
   void Run(const std::string& file) {
-    w_.Open(file);
-    if (!w_.CurrentViewer()) return;
-    Scrivo::TScrivo& v = *w_.CurrentViewer();
+    w_.OpenDocument(file);
+    if (!w_.Panora->CurrentViewer()) return;
+    Scrivo::TScrivo& v = *w_.Panora->CurrentViewer();
     QWidget* panel = v.Panel;
     Shot("open");
     v.setFocus();
@@ -98,7 +100,7 @@ class Tour {
   }
 
  private:
-  demo::SimpleWindow& w_;
+  demo::TForm1& w_;
   QString dir_;
   int n_ = 0;
 };
@@ -113,7 +115,21 @@ int main(int argc, char** argv) {
   }
   // A message box would wait for a click that never comes.
   platform::SetReporter(std::make_unique<platform::StderrReporter>());
-  demo::SimpleWindow window;
+  // Programs and desktop handlers a link would start are only named, and
+  // the tour's settings stay out of the user's.
+  class PrintingStarter : public demo::ProgramStarter {
+   public:
+    bool Start(const QString& program, const QStringList& arguments) override {
+      std::printf("would start %s %s\n", qPrintable(program), qPrintable(arguments.join(' ')));
+      return true;
+    }
+    bool OpenWithDesktop(const QUrl& url) override {
+      std::printf("would open %s\n", qPrintable(url.toString()));
+      return true;
+    }
+  } starter;
+  demo::Settings settings(QString::fromLocal8Bit(argv[1]) + "/orlanta-qa-window.ini");
+  demo::TForm1 window(demo::WindowServices{&starter, nullptr, nullptr, &settings});
   window.move(0, 0);
   window.show();
   (void)QTest::qWaitForWindowExposed(&window);
