@@ -151,11 +151,12 @@ void TForm1::BuildControls() {
   }
   row->addSpacing(7);
   Edit2 = new QLineEdit(Panel1);
-  Edit2->setReadOnly(true);
   Edit2->setFixedHeight(24);
   Edit2->setMinimumWidth(120);
-  Edit2->setPlaceholderText(tr("The last link clicked"));
+  Edit2->setPlaceholderText(tr("The last link clicked; type a file name and Enter to open it"));
+  Edit2->setClearButtonEnabled(true);
   row->addWidget(Edit2, 1);
+  connect(Edit2, &QLineEdit::returnPressed, this, [this] { Edit2Enter(); });
   connect(ReloadButton, &QPushButton::clicked, this, [this] { ReloadClick(); });
   connect(FwdButton, &QPushButton::clicked, this, [this] { FwdButtonClick(); });
   connect(BackButton, &QPushButton::clicked, this, [this] { BackButtonClick(); });
@@ -389,6 +390,22 @@ void TForm1::Open1Click() {
 }
 
 void TForm1::Exit1Click() { close(); }
+
+// A name typed into the line opens as from the command line (relative to
+// the shown document's folder); an address with another scheme goes to the desktop.
+void TForm1::Edit2Enter() {
+  const QString text = Edit2->text().trimmed();
+  if (text.isEmpty()) return;
+  const QUrl url(text);
+  if (url.isValid() && url.scheme().size() > 1 && !url.isLocalFile()) {
+    if (!starter_->OpenWithDesktop(url)) Unopened(url.toString());
+    return;
+  }
+  QString name = url.isLocalFile() ? url.toLocalFile() + (url.hasFragment() ? "#" + url.fragment() : QString()) : text;
+  if (QFileInfo(name.section('#', 0, 0)).isRelative() && !Panora->TopFileName().empty())
+    name = QFileInfo(Q(platform::MapFileName(Panora->TopFileName()))).absoluteDir().filePath(name);
+  OpenDocument(platform::FromQString(QFileInfo(name).isRelative() ? QDir::current().absoluteFilePath(name) : name));
+}
 
 void TForm1::File1Click() { Print1->setEnabled(Panora->CurrentViewer() != nullptr); }
 

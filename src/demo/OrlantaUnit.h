@@ -87,6 +87,7 @@ class TForm1 : public QMainWindow {
   bool OpenDocument(const std::string& file);
   void Open1Click();
   void Exit1Click();
+  void Edit2Enter();
   void File1Click();
   void Print1Click();
   void Edit1Click();

@@ -403,6 +403,27 @@ TEST_F(WindowTest, TheOpenDialogStartsInTheFolderOfTheDocument) {
   EXPECT_EQ(P().TopTitle(), "A");
 }
 
+TEST_F(WindowTest, ANameTypedIntoTheLineOpens) {
+  Write("sub/a.htm", Page("A"));
+  Write("sub/b.htm", Page("B", "<p><a name=\"end\">end</a>"));
+  auto type = [&](const std::string& text) {
+    window->Edit2->setText(QString::fromStdString(text));
+    QTest::keyClick(window->Edit2, Qt::Key_Return);
+    QCoreApplication::processEvents();
+  };
+  type(Real("sub/a.htm"));
+  EXPECT_EQ(P().TopTitle(), "A");
+  type("b.htm#end");  // relative to the document shown
+  EXPECT_EQ(P().TopTitle(), "B");
+  type("file://" + Real("sub/a.htm"));
+  EXPECT_EQ(P().TopTitle(), "A");
+  type("https://example.org/");
+  EXPECT_EQ(starter.Calls, std::vector<std::string>{"desktop https://example.org/"});
+  type("gone.htm");
+  EXPECT_EQ(testsupport::TakeReports(), "Can't locate file: " + Real("sub/gone.htm"));
+  EXPECT_EQ(P().TopTitle(), "A");
+}
+
 TEST_F(WindowTest, RecentFilesAreRememberedNewestFirstAndMissingOnesDropped) {
   Write("a.htm", Page("A"));
   Write("b.htm", Page("B"));
