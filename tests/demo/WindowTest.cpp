@@ -125,10 +125,11 @@ TEST_F(WindowTest, HistoryCaptionsAreNameAndTitleCutAtEighty) {
   const auto& n = P().HistoryNames();
   for (std::size_t i = 0; i < n.size(); ++i) {
     const std::string caption = window->HistoryItems[i]->text().toStdString();
-    if (t[i].empty())
+    if (t[i].empty()) {
       EXPECT_EQ(caption, n[i].substr(0, 80));
-    else if (t[i] == longTitle)
+    } else if (t[i] == longTitle) {
       EXPECT_EQ(caption.size(), 80u);
+    }
   }
   // Choosing an entry moves the check mark there.
   const int other = current == 0 ? 2 : 0;
@@ -438,7 +439,7 @@ TEST_F(WindowTest, RecentFilesAreRememberedNewestFirstAndMissingOnesDropped) {
   QAction* first = window->RecentMenu->actions().first();
   EXPECT_TRUE(first->text().contains("a.htm"));
   for (int i = 0; i < 12; ++i)
-    settings->AddRecentFile(QString::fromStdString(Write("r" + std::to_string(i) + ".htm", "x")));
+    settings->AddRecentFile(QString::fromStdString(Write(QString("r%1.htm").arg(i).toStdString(), "x")));
   EXPECT_EQ(settings->RecentFiles().size(), 10);
   EXPECT_TRUE(settings->RecentFiles().first().endsWith("r11.htm"));
 }
@@ -484,8 +485,11 @@ TEST_F(WindowTest, EverySamplePageOpens) {
     EXPECT_TRUE(window->OpenDocument(samples.absoluteFilePath(page).toStdString()));
     QCoreApplication::processEvents();
     EXPECT_EQ(testsupport::TakeReports(), "");
-    for (const auto& call : player.Calls)
-      if (call.rfind("open ", 0) == 0) EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(call.substr(5)))) << call;
+    for (const auto& call : player.Calls) {
+      if (call.rfind("open ", 0) == 0) {
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(call.substr(5)))) << call;
+      }
+    }
   }
 }
 
