@@ -13,11 +13,12 @@ namespace {
 
 TEST(DesktopStarter, StartsTheProgramWithItsArgumentsUntouched) {
   testsupport::TempDir dir;
-  // Through a shell this name would be two commands and three words.
+  // Through a shell this would be two commands; here it is one folder name
+  // (with folders on the way, made by -p).
   const QString folder = QString::fromStdString(dir.Path());
   const QString name = folder + "/a b; touch " + folder + "/c";
   demo::DesktopStarter starter;
-  ASSERT_TRUE(starter.Start("/usr/bin/touch", {name}));
+  ASSERT_TRUE(starter.Start("/usr/bin/mkdir", {"-p", name}));
   QElapsedTimer t;
   t.start();
   while (!QFileInfo::exists(name) && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
