@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QUrl>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "HTMLAbt.h"
@@ -14,7 +15,7 @@
 namespace demo {
 
 const char* const kNoDisplayMessage =
-    "orlanta: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+    "orlanta: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY name none that answers).\n"
     "To draw a page without one:  orlanta --render FILE --width W --out PAGE.png\n"
     "             or print it:    orlanta --print FILE --pdf OUT.pdf\n";
 
@@ -37,6 +38,23 @@ bool HasDisplay(int argc, char** argv) {
   return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
          !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+void NoDisplayHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg && message.contains(QLatin1String("platform plugin"))) {
+    std::fputs(kNoDisplayMessage, stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  if (previousHandler) previousHandler(type, context, message);
+}
+
+}  // namespace
+
+void ExitCleanlyWithoutDisplay() { previousHandler = qInstallMessageHandler(NoDisplayHandler); }
 
 void SetApplicationIdentity(QApplication& app) {
   app.setApplicationName(QStringLiteral("orlanta"));

@@ -23,6 +23,10 @@ Mode ModeOf(int argc, char** argv);
 // line or in QT_QPA_PLATFORM, and neither DISPLAY nor WAYLAND_DISPLAY set.
 bool HasDisplay(int argc, char** argv);
 extern const char* const kNoDisplayMessage;
+// Until the application object stands: a display that is named but cannot
+// be reached ends the program with kNoDisplayMessage and exit code 1 instead
+// of Qt's abort.
+void ExitCleanlyWithoutDisplay();
 
 // Name, version, organisation, desktop file and icon of the application.
 void SetApplicationIdentity(QApplication& app);

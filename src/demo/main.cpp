@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     std::fputs(demo::kNoDisplayMessage, stderr);
     return 1;
   }
+  if (mode == demo::Mode::Window) demo::ExitCleanlyWithoutDisplay();
   QApplication app(argc, argv);
   demo::SetApplicationIdentity(app);
 

@@ -17,6 +17,10 @@ done
 err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$orlanta" "$src/samples/index.htm" 2>&1 >/dev/null); rc=$?
 [ $rc -eq 1 ] || fail "without a display the program exited $rc"
 grep -q -- "--render" <<<"$err" || fail "without a display the message does not name --render: $err"
+# A display that is named but does not answer: the same message, not Qt's abort.
+err=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:59713 "$orlanta" "$src/samples/index.htm" 2>&1 >/dev/null); rc=$?
+[ $rc -eq 1 ] || fail "with an unreachable display the program exited $rc"
+grep -q -- "--render" <<<"$err" || fail "with an unreachable display the message does not name --render: $err"
 # A wrong option is an error with a hint (the window is never opened).
 err=$(QT_QPA_PLATFORM=offscreen "$orlanta" --no-such-option 2>&1); rc=$?
 [ $rc -eq 2 ] || fail "an unknown option exited $rc"
