@@ -146,6 +146,24 @@ TEST_F(WindowTest, TheFontDialogIsPresetAndItsChoiceKeptOnlyOnOk) {
   EXPECT_EQ(P().DefBackground(), platform::clSilver);
 }
 
+TEST_F(WindowTest, ResetInTheFontDialogGoesBackToTheComponentsSettings) {
+  P().SetDefFontSize(14);
+  P().SetDefHotSpotColor(platform::clRed);
+  dialogs.OnExec = [&](QDialog& d) {
+    auto* f = dynamic_cast<demo::TFontForm*>(&d);
+    f->FontSizeEdit->setValue(20);
+    QTest::mouseClick(f->HotSpotColorGrid, Qt::LeftButton, {}, f->HotSpotColorGrid->CellRect(2).center());
+    f->SelectBackground(platform::clSilver);
+    QTest::mouseClick(f->ResetButton, Qt::LeftButton);
+    return int(QDialog::Accepted);
+  };
+  window->FontsClick();
+  EXPECT_EQ(P().DefFontSize(), 14);
+  EXPECT_EQ(P().DefHotSpotColor(), platform::clRed);
+  EXPECT_EQ(P().DefBackground(), platform::clWhite);
+  EXPECT_EQ(P().DefFontName(), "Times New Roman");
+}
+
 TEST_F(WindowTest, TheAboutBoxIsShownModally) {
   QString title;
   dialogs.OnExec = [&](QDialog& d) {

@@ -55,9 +55,14 @@ class RecordingPlayer : public demo::SoundPlayer {
 
 class ScriptedDialogs : public demo::DialogRunner {
  public:
+  // Shows the dialog (as exec would) and answers for the user.
   int Exec(QDialog& dialog) override {
     ++Shown;
-    return OnExec ? OnExec(dialog) : QDialog::Rejected;
+    dialog.setAttribute(Qt::WA_DontShowOnScreen);
+    dialog.show();
+    const int result = OnExec ? OnExec(dialog) : QDialog::Rejected;
+    dialog.hide();
+    return result;
   }
   bool ExecPrint(QPrintDialog& dialog) override { return OnPrint ? OnPrint(dialog) : false; }
   QString OpenFileName(QWidget*, const QString& directory, const QString& filter) override {
