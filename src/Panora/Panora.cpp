@@ -319,7 +319,13 @@ std::string TPanora::EffectiveBase() const {
 }
 
 std::string TPanora::ResolveFileName(const std::string& name) {
-  const std::string r = HTMLUn2::ServerUrlToDosPath(HTMLUn2::TrimBlanks(name), serverRoot_);
+  const std::string trimmed = HTMLUn2::TrimBlanks(name);
+  // Here a complete local name begins with "/" like a name relative to the
+  // server root: one that names an existing file or folder as it stands (a
+  // frame's source, completed already) does not get the root again.
+  const bool local = (trimmed.starts_with('/') || trimmed.starts_with('\\')) && !serverRoot_.empty() &&
+                     (platform::FileExists(trimmed) || platform::DirectoryExists(trimmed));
+  const std::string r = HTMLUn2::ServerUrlToDosPath(trimmed, local ? std::string() : serverRoot_);
   // Complete already: a drive, a network name, or a name rooted at "/" or "\".
   if (r.find(':') == 1 || r.starts_with("\\\\") || (!r.empty() && (r[0] == '/' || r[0] == '\\'))) return r;
   const std::string base = EffectiveBase();

@@ -1,6 +1,7 @@
 // The component: opening files, documents without frames, settings.
 #include "PanoraFixture.h"
 
+#include "HTMLUn2/Helpers.h"
 #include "platform/Errors.h"
 
 using namespace panoratest;
@@ -109,6 +110,31 @@ TEST_F(PanoraTest, CopySelectionLimit) {
   panora->SelectAllText();
   ASSERT_EQ(panora->SelLength(), 32000);
   EXPECT_THROW(panora->CopySelection(), platform::EBufferTooSmall);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PanoraTest, ResolveFileNameUsesTheRootTheBasesAndTheDocument) {
+  // Without a document: names stay relative, rooted ones get the server root.
+  panora->SetServerRoot(" /srv/web\\ ");
+  EXPECT_EQ(panora->ResolveFileName("a.htm"), "a.htm");
+  EXPECT_EQ(panora->ResolveFileName(" /docs/A.html "), "/srv/web\\docs\\a.htm");
+  EXPECT_EQ(panora->ResolveFileName("c:\\x\\y.htm"), "c:\\x\\y.htm");
+  // A frame's own base, then its set's base, then the document's folder.
+  // The frames' names, complete already, do not get the server root again.
+  Write("sub/b.htm", Page("B"));
+  Write("base.htm", "<head><base href=\"DosPath\"></head><p>x");
+  Write("set.htm", "<head><base href=\"" + dir.Path() + "/sub/\"></head><frameset cols=\"*,*\"><frame src=base.htm>"
+                   "<frame src=sub/b.htm></frameset>");
+  Write("base.htm", "<p>x");
+  Write("sub/base.htm", "<head><base href=\"DosPath\"></head><p>x");
+  Open("set.htm");
+  panora->TopSet->NoteFocus(Frames()[0]->DocViewer);
+  EXPECT_EQ(panora->ResolveFileName("c.htm"), "c.htm") << Frames()[0]->SourceName << " [" << Frames()[0]->DocViewer->BaseHref() << "] " << Frames()[0]->DocViewer->DocFileName()  << " " << Frames()[0]->ShowsError << panora->TopSet->ViewerList.size() << Frames()[0]->DocViewer->FindText("load", false);  // DosPath: relative to the current folder
+  panora->TopSet->NoteFocus(Frames()[1]->DocViewer);
+  EXPECT_EQ(panora->ResolveFileName("c.htm"), HTMLUn2::UrlToDosPath(dir.Path() + "/sub/") + "c.htm");
 }
 
 }  // namespace
