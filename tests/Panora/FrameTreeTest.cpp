@@ -147,3 +147,30 @@ TEST_F(FrameTree, ResizingRestoresTheSizesOfRowsAndColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameTree, ASetShowingOneDocumentGivesItTheWholeSet) {
+  Write("e.htm", Page("E"));
+  Write("f.htm", Page("F", 60));
+  Write("set.htm", "<frameset cols=\"100,*\"><frame src=e.htm><frameset rows=\"30%,*,*\" name=inner>"
+                   "<frame src=e.htm name=x><frame src=e.htm><frame src=e.htm></frameset></frameset>");
+  Open("set.htm");
+  auto* inner = qobject_cast<Panora::TSubFrameSet*>(panora->TopSet->Children.at(1));
+  ASSERT_NE(inner, nullptr);
+  inner->ShowSingleDocument(dir.Path() + "/f.htm", "#p30");
+  QCoreApplication::processEvents();
+  ASSERT_EQ(inner->Children.size(), 1u);
+  auto* frame = qobject_cast<Panora::TFrame*>(inner->Children[0]);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->geometry(), inner->rect());
+  ASSERT_NE(frame->DocViewer, nullptr);
+  EXPECT_EQ(frame->DocViewer->DocTitle(), "F");
+  EXPECT_GT(frame->DocViewer->VPos(), 0);
+  // The frames it showed are gone from the names and the lists.
+  EXPECT_EQ(panora->TopSet->NamedFrames.count("X"), 0u);
+  EXPECT_EQ(panora->TopSet->ViewerList.size(), 2u);
+  EXPECT_EQ(panora->TopSet->FrameList.size(), 2u);
+}
+
+}  // namespace
