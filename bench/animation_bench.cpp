@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     HTMLUn2::TAttributeList attrs;
     attrs.Add(std::make_unique<HTMLUn2::TAttribute>(HTMLUn2::sySrc, 0, "gif" + std::to_string(i) + ".gif"));
     s->InsertImage(attrs, nullptr);
-    s->AppendText(" word ");
+    s->AppendText(u" word ");
   }
   doc.Add(std::move(s));
   doc.SetDefaults("Times New Roman", "Courier New", 12, platform::clBlack, platform::clBlue, platform::clWhite);

@@ -46,11 +46,11 @@ std::unique_ptr<TSectionList> Build(int sections, int words, bool runPerWord = f
       for (int w = 0; at < text.size(); ++w) {
         const std::size_t end = text.find(' ', at) + 1;
         s->SwitchFont(*doc, w % 2 ? bold : font);
-        s->AppendText(text.substr(at, end - at));
+        s->AppendText(platform::Widen(text.substr(at, end - at)));
         at = end;
       }
     } else {
-      for (std::size_t at = 0; at < text.size(); at += 200) s->AppendText(text.substr(at, 200));
+      for (std::size_t at = 0; at < text.size(); at += 200) s->AppendText(platform::Widen(text.substr(at, 200)));
     }
     doc->Add(std::move(s));
   }

@@ -32,7 +32,7 @@ HTMLUn2::TAttributeList Attr(HTMLUn2::THtmlSymbol which, int value) {
 
 void AddText(TCell& cell, const TMyFont& font, const std::string& text) {
   auto s = std::make_unique<TSection>(0, font, nullptr, alLeft);
-  s->AppendText(text);
+  s->AppendText(platform::Widen(text));
   cell.Add(std::move(s));
 }
 

@@ -14,8 +14,10 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
 
-  std::string run;
-  const std::string words = "The quick brown fox jumps over the lazy dog, caf\xE9 \x93quoted\x94 text. ";
+  // Latin-1 letters take the font's table, the quotes (beyond U+00FF) its
+  // lazily filled cache.
+  std::u16string run;
+  const std::u16string words = u"The quick brown fox jumps over the lazy dog, caf\u00E9 \u201Cquoted\u201D text. ";
   while (run.size() < 100) run += words;
   run.resize(100);
 

@@ -8,26 +8,30 @@ namespace HTMLUn2 {
 
 using namespace platform;
 
-uint32_t TextExtentOf(const Canvas& canvas, const char* chars, int count) {
+uint32_t TextExtentOf(const Canvas& canvas, const char16_t* chars, int count) {
   const int width = count > 0 ? canvas.TextWidth(chars, count) : 0;
   const auto w = static_cast<uint32_t>(std::clamp(width, 0, 0xFFFF));
   const auto h = static_cast<uint32_t>(std::clamp(canvas.TextHeight(), 0, 0xFFFF));
   return w | (h << 16);
 }
 
-void DrawWrappedText(Canvas& canvas, int x1, int y1, int x2, int y2, const std::string& text) {
+void DrawWrappedText(Canvas& canvas, int x1, int y1, int x2, int y2, const TText& text) {
   const Rect box{x1, y1, x2, y2};
   const int boxWidth = x2 - x1;
   const int lineHeight = canvas.TextHeight();
   canvas.SetTextAlign(TextAlign::Top);
-  std::string rest = text;
-  std::string line;
+  TText rest = text;
+  TText line;
   int y = y1;
   while (!rest.empty() && y + lineHeight <= y2) {
-    rest = TrimBlanks(rest);
-    const std::size_t space = rest.find(' ');
-    const std::string word = rest.substr(0, space);
-    rest.erase(0, space == std::string::npos ? rest.size() : space + 1);
+    // Blanks (controls and spaces) off both ends.
+    std::size_t b = 0, e = rest.size();
+    while (b < e && rest[b] <= ' ') ++b;
+    while (e > b && rest[e - 1] <= ' ') --e;
+    rest = rest.substr(b, e - b);
+    const std::size_t space = rest.find(u' ');
+    const TText word = rest.substr(0, space);
+    rest.erase(0, space == TText::npos ? rest.size() : space + 1);
     if (canvas.TextWidth(line + word) > boxWidth) {
       if (!line.empty()) {
         canvas.TextOutClipped(box, x1, y, line.data(), static_cast<int>(line.size()));

@@ -13,7 +13,7 @@ namespace HTMLUn2 {
 // The extent of count characters in the canvas's font: the width in the low
 // 16 bits, the height in the high 16 bits. A width beyond 65,535 saturates
 // rather than wrapping round to a small one.
-uint32_t TextExtentOf(const platform::Canvas& canvas, const char* chars, int count);
+uint32_t TextExtentOf(const platform::Canvas& canvas, const char16_t* chars, int count);
 inline int ExtentWidth(uint32_t extent) { return static_cast<int>(extent & 0xFFFF); }
 inline int ExtentHeight(uint32_t extent) { return static_cast<int>(extent >> 16); }
 
@@ -21,7 +21,7 @@ inline int ExtentHeight(uint32_t extent) { return static_cast<int>(extent >> 16)
 // height, each line clipped to the box. A word wider than the box stands on a
 // line of its own and is cut; lines that would pass the bottom are dropped.
 // Leaves the canvas's text alignment at top.
-void DrawWrappedText(platform::Canvas& canvas, int x1, int y1, int x2, int y2, const std::string& text);
+void DrawWrappedText(platform::Canvas& canvas, int x1, int y1, int x2, int y2, const platform::TText& text);
 
 // A y coordinate kept inside the drawing range (-30000 .. 30000), so that a
 // frame far above or below the window is drawn at its edge.

@@ -102,4 +102,12 @@ std::string TrimBlanks(const std::string& text) {
   return text.substr(b, e - b);
 }
 
+platform::TText TrimBlanks(const platform::TText& text) {
+  std::size_t e = text.size();
+  while (e > 0 && text[e - 1] <= 32) --e;
+  std::size_t b = 0;
+  while (b < e && text[b] <= 32) ++b;
+  return text.substr(b, e - b);
+}
+
 }  // namespace HTMLUn2

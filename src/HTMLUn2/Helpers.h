@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Text.h"
+
 namespace HTMLUn2 {
 
 // A memory block whose size may exceed 64 KB. Blocks below kLargeBlockSize
@@ -54,5 +56,6 @@ std::string DecodeHexEscapes(std::string s);
 
 // Removes trailing, then leading characters with codes 0 to 32.
 std::string TrimBlanks(const std::string& text);
+platform::TText TrimBlanks(const platform::TText& text);
 
 }  // namespace HTMLUn2

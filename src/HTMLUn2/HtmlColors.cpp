@@ -174,11 +174,28 @@ bool ParseHtmlColor(const std::string& text, int32_t& color) {
   return true;
 }
 
+namespace {
+
+// The text with one byte per character: ASCII as it is, every other
+// character as "?" (which is no digit and in no name), so that the rules
+// count characters, not UTF-8 bytes.
+std::string OneBytePerCharacter(std::u16string_view text) {
+  std::string out(text.size(), '?');
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] < 0x80) out[i] = static_cast<char>(text[i]);
+  return out;
+}
+
+}  // namespace
+
+bool ParseHtmlColor(std::u16string_view text, int32_t& color) { return ParseHtmlColor(OneBytePerCharacter(text), color); }
+
 bool ParseHtmlColor(TAttribute& attr, int32_t& color) {
-  const bool found = ParseHtmlColor(attr.Text, color);
-  if (!attr.Text.empty() && FindColorName(TrimAsciiWhitespace(attr.Text)) == nullptr) {
-    const std::size_t p = attr.Text.find('#');
-    if (p != std::string::npos) attr.Text.erase(p, 1);
+  const std::string text = OneBytePerCharacter(attr.Text);
+  const bool found = ParseHtmlColor(text, color);
+  if (!text.empty() && FindColorName(TrimAsciiWhitespace(text)) == nullptr) {
+    const std::size_t p = attr.Text.find(u'#');
+    if (p != platform::TText::npos) attr.Text.erase(p, 1);
   }
   return found;
 }

@@ -120,17 +120,16 @@ void TMapItem::AddAreaTag(const TAttributeList& attributes) {
   for (const auto& a : attributes) {
     switch (a->Which) {
       case syHref:
-        link = a->Text;
+        link = a->Utf8();
         break;
       case syTarget:
-        target = a->Text;
+        target = a->Utf8();
         break;
       case syNoHref:
         link.clear();
         break;
       case syShape: {
-        std::string kind = a->Text.substr(0, 4);
-        for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string kind = platform::LowerAscii(a->Text, 4);
         if (kind == "circ")
           shape = asCircle;
         else if (kind == "poly")
@@ -138,7 +137,7 @@ void TMapItem::AddAreaTag(const TAttributeList& attributes) {
         break;  // any other shape leaves the shape as it was
       }
       case syCoords:
-        numbers = ParseAreaCoords(a->Text);
+        numbers = ParseAreaCoords(a->Utf8());
         break;
       default:
         break;

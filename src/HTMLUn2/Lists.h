@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Text.h"
+
 namespace HTMLUn2 {
 
 // The symbol codes of the reader (tags, attributes, special tokens); the
@@ -21,6 +23,17 @@ inline std::string ShortString(std::string s) {
   if (s.size() > kMaxShortString) s.resize(kMaxShortString);
   return s;
 }
+// The same for the document's text: 255 code units, never half a surrogate
+// pair.
+inline platform::TText ShortString(platform::TText s) {
+  if (s.size() > kMaxShortString) {
+    std::size_t n = kMaxShortString;
+    if (platform::IsHighSurrogate(s[n - 1])) --n;
+    s.resize(n);
+  }
+  return s;
+}
+inline platform::TText ShortString(const char16_t* s) { return ShortString(platform::TText(s)); }
 
 // An ordered list that owns its items. Clearing or destroying it destroys the
 // items in index order, first to last.
@@ -81,11 +94,17 @@ class TFreeList {
 
 // One attribute of one tag as the reader found it.
 struct TAttribute {
-  TAttribute(THtmlSymbol which, int32_t value, std::string text)
+  TAttribute(THtmlSymbol which, int32_t value, platform::TText text)
       : Which(which), Value(value), Text(ShortString(std::move(text))) {}
+  // The same with the text given in UTF-8 (attributes a program makes).
+  TAttribute(THtmlSymbol which, int32_t value, const std::string& utf8)
+      : TAttribute(which, value, platform::FromUtf8(utf8)) {}
+  TAttribute(THtmlSymbol which, int32_t value, const char* utf8) : TAttribute(which, value, std::string(utf8)) {}
   THtmlSymbol Which;
-  int32_t Value;     // the attribute's number (0 where it is not numeric)
-  std::string Text;  // the attribute's text, at most 255 characters
+  int32_t Value;         // the attribute's number (0 where it is not numeric)
+  platform::TText Text;  // the attribute's text, at most 255 code units
+  // The text as UTF-8, for the attributes that name files and links.
+  std::string Utf8() const { return platform::ToUtf8(Text); }
 };
 
 // The attributes of one tag, in the order they stood in the tag.

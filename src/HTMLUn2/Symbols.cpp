@@ -180,34 +180,8 @@ constexpr TAttributeEntry kAttributeTable[kAttributeCount] = {
     {"NOSHADE", syNoShade},
 };
 
-// The four markup characters, then the Latin-1 names in the order of their
-// codes 160 to 255 (entry n of the whole table stands for code n + 155).
 constexpr TEntityEntry kEntityTable[kEntityCount] = {
-    {"amp", '&'},      {"lt", '<'},       {"gt", '>'},       {"quot", '"'},
-    {"nbsp", 160},     {"iexcl", 161},    {"cent", 162},     {"pound", 163},
-    {"curren", 164},   {"yen", 165},      {"brvbar", 166},   {"sect", 167},
-    {"uml", 168},      {"copy", 169},     {"ordf", 170},     {"laquo", 171},
-    {"not", 172},      {"shy", 173},      {"reg", 174},      {"macr", 175},
-    {"deg", 176},      {"plusmn", 177},   {"sup2", 178},     {"sup3", 179},
-    {"acute", 180},    {"micro", 181},    {"para", 182},     {"middot", 183},
-    {"cedil", 184},    {"sup1", 185},     {"ordm", 186},     {"raquo", 187},
-    {"frac14", 188},   {"frac12", 189},   {"frac34", 190},   {"iquest", 191},
-    {"Agrave", 192},   {"Aacute", 193},   {"Acirc", 194},    {"Atilde", 195},
-    {"Auml", 196},     {"Aring", 197},    {"AElig", 198},    {"Ccedil", 199},
-    {"Egrave", 200},   {"Eacute", 201},   {"Ecirc", 202},    {"Euml", 203},
-    {"Igrave", 204},   {"Iacute", 205},   {"Icirc", 206},    {"Iuml", 207},
-    {"ETH", 208},      {"Ntilde", 209},   {"Ograve", 210},   {"Oacute", 211},
-    {"Ocirc", 212},    {"Otilde", 213},   {"Ouml", 214},     {"times", 215},
-    {"Oslash", 216},   {"Ugrave", 217},   {"Uacute", 218},   {"Ucirc", 219},
-    {"Uuml", 220},     {"Yacute", 221},   {"THORN", 222},    {"szlig", 223},
-    {"agrave", 224},   {"aacute", 225},   {"acirc", 226},    {"atilde", 227},
-    {"auml", 228},     {"aring", 229},    {"aelig", 230},    {"ccedil", 231},
-    {"egrave", 232},   {"eacute", 233},   {"ecirc", 234},    {"euml", 235},
-    {"igrave", 236},   {"iacute", 237},   {"icirc", 238},    {"iuml", 239},
-    {"eth", 240},      {"ntilde", 241},   {"ograve", 242},   {"oacute", 243},
-    {"ocirc", 244},    {"otilde", 245},   {"ouml", 246},     {"divide", 247},
-    {"oslash", 248},   {"ugrave", 249},   {"uacute", 250},   {"ucirc", 251},
-    {"uuml", 252},     {"yacute", 253},   {"thorn", 254},    {"yuml", 255},
+#include "HTMLUn2/EntityTable.inc"
 };
 
 namespace {
@@ -242,12 +216,18 @@ constexpr bool AttributeTableAgrees() {
 }
 
 constexpr bool EntityTableAgrees() {
-  for (int i = 4; i < kEntityCount; ++i)
-    if (kEntityTable[i].Char != i + 156) return false;
-  for (const auto& e : kEntityTable) {
-    int n = 0;
-    while (e.Name[n]) ++n;
-    if (n == 0 || n > 6) return false;
+  for (int i = 0; i < kEntityCount; ++i) {
+    const char* n = kEntityTable[i].Name;
+    std::size_t len = 0;
+    while (n[len]) ++len;
+    if (len == 0 || len > kMaxEntityName) return false;
+    // Strictly ascending by bytes, so that a binary search finds every name.
+    if (i > 0) {
+      const char* p = kEntityTable[i - 1].Name;
+      int k = 0;
+      while (p[k] && p[k] == n[k]) ++k;
+      if (static_cast<unsigned char>(p[k]) >= static_cast<unsigned char>(n[k])) return false;
+    }
   }
   return true;
 }
@@ -256,8 +236,7 @@ static_assert(TagTableAgrees(), "tag table and symbols disagree");
 static_assert(AttributeTableAgrees(), "attribute table and symbols disagree");
 static_assert(kAttributeTable[17].Symbol == syValue && kAttributeTable[29].Symbol == syValue,
               "VALUE stands twice in the attribute table");
-static_assert(EntityTableAgrees(), "the Latin-1 entities must stand in code order 160 to 255");
-static_assert(kEntityTable[4].Char == 160 && kEntityTable[kEntityCount - 1].Char == 255);
+static_assert(EntityTableAgrees(), "entity names must be sorted and at most kMaxEntityName long");
 
 }  // namespace
 
@@ -369,49 +348,31 @@ THtmlSymbol LookupAttribute(const char* padded, std::size_t size) {
   return AttributeSymbol(FindPadded(kAttributeIndex, padded, size));
 }
 
-namespace {
-
-// Entity names are case-sensitive ("Eacute", "eacute"): they are indexed by
-// their first character ('A' to 'z') and length, as the tags are.
-constexpr int kEntityFirsts = 'z' - 'A' + 1;
-constexpr int kMaxEntityName = 6;
-constexpr int EntityBucket(char first, std::size_t len) {
-  return (first - 'A') * (kMaxEntityName + 1) + static_cast<int>(len);
-}
-
-struct TEntityIndex {
-  std::array<uint8_t, kEntityCount> Order{};
-  std::array<uint8_t, kEntityFirsts * (kMaxEntityName + 1) + 1> Start{};
-};
-
-constexpr TEntityIndex BuildEntityIndex() {
-  TEntityIndex ix;
-  constexpr int kCount = kEntityFirsts * (kMaxEntityName + 1);
-  std::array<int, kCount + 1> count{};
-  for (const auto& e : kEntityTable) ++count[EntityBucket(e.Name[0], NameLength(e.Name)) + 1];
-  for (int k = 0; k < kCount; ++k) count[k + 1] += count[k];
-  for (int k = 0; k <= kCount; ++k) ix.Start[k] = static_cast<uint8_t>(count[k]);
-  for (int i = 0; i < kEntityCount; ++i)
-    ix.Order[count[EntityBucket(kEntityTable[i].Name[0], NameLength(kEntityTable[i].Name))]++] = static_cast<uint8_t>(i);
-  return ix;
-}
-
-constexpr TEntityIndex kEntityIndex = BuildEntityIndex();
-
-}  // namespace
-
-bool LookupEntity(std::string_view name, char& ch) {
-  if (name.empty() || name.size() > kMaxEntityName || name[0] < 'A' || name[0] > 'z') return false;
-  const int k = EntityBucket(name[0], name.size());
-  // The table order decides between equal names, as a scan from the start would.
-  for (int j = kEntityIndex.Start[k]; j < kEntityIndex.Start[k + 1]; ++j) {
-    const TEntityEntry& e = kEntityTable[kEntityIndex.Order[j]];
-    if (SameName(name, e.Name)) {
-      ch = static_cast<char>(e.Char);
-      return true;
+const TEntityEntry* LookupEntity(std::u16string_view name) {
+  if (name.empty() || name.size() > kMaxEntityName) return nullptr;
+  int lo = 0, hi = kEntityCount;
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const char* n = kEntityTable[mid].Name;
+    // Compare as bytes; a name with a character beyond ASCII is in no entry.
+    int cmp = 0;
+    std::size_t k = 0;
+    for (; k < name.size(); ++k) {
+      const unsigned a = name[k];
+      const unsigned b = static_cast<unsigned char>(n[k]);
+      if (b == 0 || a != b) {
+        cmp = b == 0 ? 1 : (a < b ? -1 : 1);
+        break;
+      }
     }
+    if (cmp == 0 && k == name.size()) cmp = n[k] == 0 ? 0 : -1;
+    if (cmp == 0) return &kEntityTable[mid];
+    if (cmp < 0)
+      hi = mid;
+    else
+      lo = mid + 1;
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace HTMLUn2

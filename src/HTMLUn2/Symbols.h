@@ -78,8 +78,9 @@ struct TAttributeEntry {
   THtmlSymbol Symbol;
 };
 struct TEntityEntry {
-  const char* Name;  // case as written, at most 6 characters
-  unsigned char Char;  // Windows-1252 code
+  const char* Name;  // case as written (without the ";"), at most kMaxEntityName letters and digits
+  char32_t First;    // the code point the name stands for
+  char32_t Second;   // a second one for the few names of two characters, else 0
 };
 struct TColorEntry {
   const char* Name;  // lower case
@@ -89,7 +90,8 @@ struct TColorEntry {
 constexpr int kTagCount = 68;
 constexpr int kTagsWithEnd = 51;  // the tags after these have no end symbol
 constexpr int kAttributeCount = 55;
-constexpr int kEntityCount = 100;
+constexpr int kEntityCount = 2125;  // every HTML named character reference
+constexpr std::size_t kMaxEntityName = 31;
 constexpr int kColorCount = 148;  // the CSS named colours
 
 extern const TTagEntry kTagTable[kTagCount];
@@ -116,9 +118,9 @@ constexpr std::size_t kPaddedNameBuffer = 16;
 THtmlSymbol LookupTag(const char* padded, std::size_t size, bool endTag);
 THtmlSymbol LookupAttribute(const char* padded, std::size_t size);
 
-// The character of an entity name (case-sensitive: "amp" but not "AMP").
-// False when the name is not in the table; ch is then unchanged.
-bool LookupEntity(std::string_view name, char& ch);
+// The entry of an entity name (case-sensitive: "eacute" and "Eacute" differ);
+// nullptr when the name is not in the table. The table is sorted by name.
+const TEntityEntry* LookupEntity(std::u16string_view name);
 
 // ---- Colours (HtmlColors.cpp) -----------------------------------------------
 
@@ -134,6 +136,7 @@ bool LookupEntity(std::string_view name, char& ch);
 // So "#FFF" is white, "ff0000" red, and "f00" the number 0x0F for red.
 // False (color unchanged) only under rule 1.
 bool ParseHtmlColor(const std::string& text, int32_t& color);
+bool ParseHtmlColor(std::u16string_view text, int32_t& color);
 
 // The same for an attribute's stored text. A text that is no colour name
 // also loses its first "#" from the attribute's Text, which keeps the change

@@ -12,7 +12,7 @@ int BaseSizeOf(const TSectionList* list) { return list ? list->BaseSize : 12; }
 
 // One line break in the selection being copied or counted.
 void CopyLineBreak(const TSectionList* list) {
-  if (list && list->SelectionBuffer) list->SelectionBuffer->AppendLine("", 0);
+  if (list && list->SelectionBuffer) list->SelectionBuffer->AppendLine(u"", 0);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ class TPreFormated : public TSection {
   // The narrowest width a preformatted line asks for, however long it is.
   static constexpr int kMaxMinWidth = 500;
 
-  void AppendText(const std::string& s) override;
+  void AppendText(const platform::TText& s) override;
   // An empty line keeps one space, so that it still takes a line's height.
   void FinishText() override;
   std::unique_ptr<TSectionBase> Duplicate(TSectionList& list) const override;

@@ -6,24 +6,7 @@
 
 namespace Htmlsubs {
 
-std::string DumpQuote(const char* bytes, int count) {
-  std::string out = "\"";
-  for (int i = 0; i < count; ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 32 || c > 126) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-  return out;
-}
+std::string DumpQuote(const char16_t* text, int count) { return platform::QuoteForDump(platform::TTextView(text, count < 0 ? 0 : count)); }
 
 void DumpCell(const TCell& cell, int depth, std::string& out) {
   const std::string pad(static_cast<std::size_t>(depth) * 2, ' ');

@@ -12,7 +12,7 @@
 namespace Htmlsubs {
 
 // Bytes as a quoted string: \" and \\ escaped, bytes below 32 or above 126 as \xHH.
-std::string DumpQuote(const char* bytes, int count);
+std::string DumpQuote(const char16_t* text, int count);
 
 // Every section of a cell and, for text sections, every line; depth gives
 // the indentation (two spaces per step) for cells inside tables.

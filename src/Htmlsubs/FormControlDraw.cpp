@@ -22,7 +22,7 @@ platform::FontSpec FontOf(const platform::PlatformControl& control) {
 }
 
 // Text drawn transparent from its top, clipped to the inside of a box.
-void BoxText(Canvas& canvas, const platform::Rect& inside, int x, int y, const std::string& text) {
+void BoxText(Canvas& canvas, const platform::Rect& inside, int x, int y, const platform::TText& text) {
   if (text.empty()) return;
   canvas.TextOutClipped(inside, x, y, text.data(), static_cast<int>(text.size()));
 }
@@ -43,15 +43,20 @@ void TEditFormControlObj::Draw(Canvas& canvas, int x, int y) {
   CanvasStateGuard guard(canvas);
   const platform::Rect inside = Box(canvas, *Control, x, y, false);
   // A password prints as what the screen shows: one "*" per character.
-  std::string text = Control->Text();
-  if (Control->Password()) text.assign(text.size(), '*');
+  platform::TText text = Control->Text();
+  if (Control->Password()) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (!platform::InsidePair(text.data(), static_cast<int>(text.size()), static_cast<int>(i))) ++n;
+    text.assign(n, u'*');
+  }
   BoxText(canvas, inside, x + 4, y + (Control->Height() - canvas.TextHeight()) / 2, text);
 }
 
 void TButtonFormControlObj::Draw(Canvas& canvas, int x, int y) {
   CanvasStateGuard guard(canvas);
   const platform::Rect inside = Box(canvas, *Control, x, y, true);
-  const std::string caption = Control->Text();
+  const platform::TText caption = Control->Text();
   const int tw = canvas.TextWidth(caption);
   BoxText(canvas, inside, x + (Control->Width() - tw) / 2, y + (Control->Height() - canvas.TextHeight()) / 2, caption);
 }
@@ -104,7 +109,7 @@ void TComboFormControlObj::Draw(Canvas& canvas, int x, int y) {
 void TTextAreaFormControlObj::Draw(Canvas& canvas, int x, int y) {
   CanvasStateGuard guard(canvas);
   const platform::Rect inside = Box(canvas, *Control, x, y, false);
-  const std::vector<std::string> lines = Control->Lines();
+  const std::vector<platform::TText> lines = Control->Lines();
   const int lineHeight = std::max(1, canvas.TextHeight());
   for (int i = 0; i < Rows && static_cast<std::size_t>(i) < lines.size(); ++i)
     BoxText(canvas, inside, x + 4, y + 2 + i * lineHeight, lines[static_cast<std::size_t>(i)]);

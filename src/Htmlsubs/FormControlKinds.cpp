@@ -25,7 +25,7 @@ int16_t PositiveAttribute(const TAttributeList& attributes, HTMLUn2::THtmlSymbol
 
 std::string AttributeText(const TAttributeList& attributes, HTMLUn2::THtmlSymbol which) {
   const TAttribute* a = attributes.Find(which);
-  return a ? a->Text : std::string();
+  return a ? a->Utf8() : std::string();
 }
 
 // Sizes are computed in full width and clamped by the control, never wrapped.
@@ -55,9 +55,9 @@ void TEditFormControlObj::Measure(platform::Canvas&) {
 
 void TEditFormControlObj::ResetState() { Control->SetText(Value); }
 
-bool TEditFormControlObj::SubmissionAt(int index, std::string& text) {
+bool TEditFormControlObj::SubmissionAt(int index, platform::TText& text) {
   if (index != 0) return false;
-  text = Name + "=" + Control->Text();
+  text = Name + u"=" + Control->Text();
   return true;
 }
 
@@ -67,7 +67,7 @@ TButtonFormControlObj::TButtonFormControlObj(TSectionList& document, int textInd
                                              TButtonKind kind)
     : TFormControlObj(document, textIndex, attributes), ButtonKind(kind) {
   ClickText = AttributeText(attributes, HTMLUn2::syOnClick);
-  if (Value.empty()) Value = kind == bkSubmit ? "Submit" : kind == bkReset ? "Reset" : "Button";
+  if (Value.empty()) Value = kind == bkSubmit ? u"Submit" : kind == bkReset ? u"Reset" : u"Button";
   MakeControl(ControlKind::Button);
   Control->SetText(Value);
   Control->OnClick = [this] { Clicked(); };
@@ -85,7 +85,7 @@ void TButtonFormControlObj::Clicked() {
   if (ButtonKind == bkReset)
     OwnerForm->ResetControls();
   else if (ButtonKind == bkSubmit)
-    OwnerForm->SendSubmission(Name.empty() ? std::string() : Name + "=" + Value);
+    OwnerForm->SendSubmission(Name.empty() ? platform::TText() : Name + u"=" + Value);
 }
 
 // ------------------------------------------------------------ check box
@@ -95,7 +95,7 @@ TCheckBoxFormControlObj::TCheckBoxFormControlObj(TSectionList& document, int tex
     : TFormControlObj(document, textIndex, attributes) {
   InitiallyChecked = attributes.Find(HTMLUn2::syChecked) != nullptr;
   ClickText = AttributeText(attributes, HTMLUn2::syOnClick);
-  if (Value.empty()) Value = "On";
+  if (Value.empty()) Value = u"On";
   MakeControl(ControlKind::CheckBox);
   Control->SetSize(13, 13);
   Control->SetChecked(InitiallyChecked);
@@ -104,9 +104,9 @@ TCheckBoxFormControlObj::TCheckBoxFormControlObj(TSectionList& document, int tex
 
 void TCheckBoxFormControlObj::ResetState() { Control->SetChecked(InitiallyChecked); }
 
-bool TCheckBoxFormControlObj::SubmissionAt(int index, std::string& text) {
+bool TCheckBoxFormControlObj::SubmissionAt(int index, platform::TText& text) {
   if (index != 0 || !Control->Checked()) return false;
-  text = Name + "=" + Value;
+  text = Name + u"=" + Value;
   return true;
 }
 
@@ -125,9 +125,9 @@ TRadioButtonFormControlObj::TRadioButtonFormControlObj(TSectionList& document, i
 
 void TRadioButtonFormControlObj::ResetState() { Control->SetChecked(InitiallyChecked); }
 
-bool TRadioButtonFormControlObj::SubmissionAt(int index, std::string& text) {
+bool TRadioButtonFormControlObj::SubmissionAt(int index, platform::TText& text) {
   if (index != 0 || !Control->Checked()) return false;
-  text = Name + "=" + Value;
+  text = Name + u"=" + Value;
   return true;
 }
 
@@ -146,9 +146,9 @@ void TRadioButtonFormControlObj::Clicked() {
 THiddenFormControlObj::THiddenFormControlObj(TSectionList& document, int textIndex, const TAttributeList& attributes)
     : TFormControlObj(document, textIndex, attributes) {}
 
-bool THiddenFormControlObj::SubmissionAt(int index, std::string& text) {
+bool THiddenFormControlObj::SubmissionAt(int index, platform::TText& text) {
   if (index != 0) return false;
-  text = Name + "=" + Value;
+  text = Name + u"=" + Value;
   return true;
 }
 
@@ -157,13 +157,13 @@ bool THiddenFormControlObj::SubmissionAt(int index, std::string& text) {
 TImageFormControlObj::TImageFormControlObj(TSectionList& document, int textIndex, const TAttributeList& attributes)
     : TFormControlObj(document, textIndex, attributes) {}
 
-bool TImageFormControlObj::SubmissionAt(int index, std::string& text) {
+bool TImageFormControlObj::SubmissionAt(int index, platform::TText& text) {
   if (index > 1 || ClickX < 0) return false;
-  const std::string prefix = Name.empty() ? std::string() : Name + ".";
+  const platform::TText prefix = Name.empty() ? platform::TText() : Name + u".";
   if (index == 0) {
-    text = prefix + "x=" + std::to_string(ClickX);
+    text = prefix + u"x=" + platform::Widen(std::to_string(ClickX));
   } else {
-    text = prefix + "y=" + std::to_string(ClickY);
+    text = prefix + u"y=" + platform::Widen(std::to_string(ClickY));
     ClickX = -1;  // a later submission by a button does not repeat the click
   }
   return true;
@@ -172,7 +172,7 @@ bool TImageFormControlObj::SubmissionAt(int index, std::string& text) {
 void TImageFormControlObj::ImageClick() {
   ClickX = std::max<int16_t>(PendingX, 0);
   ClickY = std::max<int16_t>(PendingY, 0);
-  if (OwnerForm) OwnerForm->SendSubmission("");
+  if (OwnerForm) OwnerForm->SendSubmission(platform::TText());
   ClickX = -1;  // also when there was no handler to take the click
 }
 
@@ -192,7 +192,7 @@ TListBoxFormControlObj::TListBoxFormControlObj(TSectionList& document, int textI
   SetFixedFont();
 }
 
-void TListBoxFormControlObj::AddOption(const std::string& text, const std::string& value, bool selected) {
+void TListBoxFormControlObj::AddOption(const platform::TText& text, const platform::TText& value, bool selected) {
   if (text.empty()) return;
   Options.push_back(text.substr(0, kMaxOptionText));
   OptionObjs.push_back({value.substr(0, kMaxOptionText), selected});
@@ -219,17 +219,17 @@ void TListBoxFormControlObj::ResetState() {
   Control->SetTopIndex(0);
 }
 
-std::string TListBoxFormControlObj::ItemResult(int index) const {
+platform::TText TListBoxFormControlObj::ItemResult(int index) const {
   const std::size_t i = static_cast<std::size_t>(index);
-  const std::string& value =
+  const platform::TText& value =
       i < OptionObjs.size() && !OptionObjs[i].OptionValue.empty() ? OptionObjs[i].OptionValue : Control->Item(index);
-  return Name + "=" + value;
+  return Name + u"=" + value;
 }
 
-bool TListBoxFormControlObj::SubmissionAt(int index, std::string& text) {
+bool TListBoxFormControlObj::SubmissionAt(int index, platform::TText& text) {
   if (index < 0 || index >= Control->ItemCount()) return false;
   const bool chosen = Control->MultiSelect() ? Control->ItemSelected(index) : index == Control->CurrentIndex();
-  text = chosen ? ItemResult(index) : std::string();
+  text = chosen ? ItemResult(index) : platform::TText();
   return true;
 }
 
@@ -252,9 +252,9 @@ void TComboFormControlObj::ResetState() {
   if (!Options.empty()) Control->SetCurrentIndex(last >= 0 ? last : 0);
 }
 
-bool TComboFormControlObj::SubmissionAt(int index, std::string& text) {
+bool TComboFormControlObj::SubmissionAt(int index, platform::TText& text) {
   if (index < 0 || index >= Control->ItemCount()) return false;
-  text = index == Control->CurrentIndex() ? ItemResult(index) : std::string();
+  text = index == Control->CurrentIndex() ? ItemResult(index) : platform::TText();
   return true;
 }
 
@@ -268,11 +268,11 @@ TTextAreaFormControlObj::TTextAreaFormControlObj(TSectionList& document, int tex
   MakeControl(ControlKind::Memo);
   SetFixedFont();
   std::string wrap = AttributeText(attributes, HTMLUn2::syWrap);
-  for (char& c : wrap) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : wrap) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   Control->SetWordWrap(wrap == "soft" || wrap == "hard");
 }
 
-void TTextAreaFormControlObj::AddLine(const std::string& line) { Lines.push_back(HTMLUn2::ShortString(line)); }
+void TTextAreaFormControlObj::AddLine(const platform::TText& line) { Lines.push_back(HTMLUn2::ShortString(line)); }
 
 void TTextAreaFormControlObj::Measure(platform::Canvas&) {
   Control->SetClientSize(Scaled(CharWidth(), Cols, 5), Scaled(CharHeight(), Rows, 5));
@@ -280,14 +280,14 @@ void TTextAreaFormControlObj::Measure(platform::Canvas&) {
 
 void TTextAreaFormControlObj::ResetState() { Control->SetLines(Lines); }
 
-bool TTextAreaFormControlObj::SubmissionAt(int index, std::string& text) {
+bool TTextAreaFormControlObj::SubmissionAt(int index, platform::TText& text) {
   // The lines are read once per submission (at index 0), not once per line.
   if (index == 0) submitLines_ = Control->Lines();
   if (index < 0 || static_cast<std::size_t>(index) >= submitLines_.size()) {
     submitLines_.clear();
     return false;
   }
-  text = Name + "=" + submitLines_[static_cast<std::size_t>(index)];
+  text = Name + u"=" + submitLines_[static_cast<std::size_t>(index)];
   return true;
 }
 

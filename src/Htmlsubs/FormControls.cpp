@@ -18,11 +18,7 @@ ThtmlForm*& CurrentFormSlot() {
   return form;
 }
 
-std::string LowerPrefix(const std::string& text, std::size_t n) {
-  std::string s = text.substr(0, n);
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string LowerPrefix(const platform::TText& text, std::size_t n) { return platform::LowerAscii(text, n); }
 
 }  // namespace
 
@@ -48,8 +44,8 @@ ThtmlForm* CurrentForm(TSectionList& document) {
 ThtmlForm* ThtmlForm::Create(TSectionList& document, const HTMLUn2::TAttributeList* attributes) {
   auto form = std::make_unique<ThtmlForm>(&document);
   if (attributes) {
-    if (const HTMLUn2::TAttribute* a = attributes->Find(HTMLUn2::syMethod)) form->Method = a->Text.substr(0, 4);
-    if (const HTMLUn2::TAttribute* a = attributes->Find(HTMLUn2::syAction)) form->Action = a->Text;
+    if (const HTMLUn2::TAttribute* a = attributes->Find(HTMLUn2::syMethod)) form->Method = platform::ToUtf8(a->Text.substr(0, 4));
+    if (const HTMLUn2::TAttribute* a = attributes->Find(HTMLUn2::syAction)) form->Action = a->Utf8();
   }
   return document.FormList.Add(std::move(form));
 }
@@ -80,20 +76,20 @@ void ThtmlForm::ResetControls() {
   for (const auto& c : Controls) c->ResetState();
 }
 
-std::vector<std::string> ThtmlForm::Results(const std::string& buttonText) {
+std::vector<std::string> ThtmlForm::Results(const platform::TText& buttonText) {
   std::vector<std::string> results;
-  std::string text;
+  platform::TText text;
   for (const auto& c : Controls)
     for (int i = 0;; ++i) {
       text.clear();
       if (!c->SubmissionAt(i, text)) break;
-      if (!text.empty()) results.push_back(text);
+      if (!text.empty()) results.push_back(platform::ToUtf8(text));
     }
-  if (!buttonText.empty()) results.push_back(buttonText);
+  if (!buttonText.empty()) results.push_back(platform::ToUtf8(buttonText));
   return results;
 }
 
-void ThtmlForm::SendSubmission(const std::string& buttonText) {
+void ThtmlForm::SendSubmission(const platform::TText& buttonText) {
   // Results go to the host's handler and nowhere else: nothing is sent.
   if (!OwnerDocument || !OwnerDocument->FormSubmitHandler) return;
   std::vector<std::string> results = Results(buttonText);
@@ -108,7 +104,7 @@ void ThtmlForm::MeasureControls(platform::Canvas& canvas) {
 
 void ThtmlForm::ControlKeyDown(TFormControlObj& sender, int key) {
   // Enter submits a form whose only visible control is this one edit.
-  if (key == 13 && VisibleControlCount == 1 && dynamic_cast<TEditFormControlObj*>(&sender)) SendSubmission("");
+  if (key == 13 && VisibleControlCount == 1 && dynamic_cast<TEditFormControlObj*>(&sender)) SendSubmission(platform::TText());
 }
 
 // ------------------------------------------------------------ TFormControlObj
@@ -136,7 +132,7 @@ void TFormControlObj::SetFixedFont() {
   if (Control && OwnerDocument) Control->SetFont(OwnerDocument->FixedFaceName, kControlFontPoints);
 }
 
-int TFormControlObj::CharWidth() const { return Control ? Control->TextWidth("A") : 0; }
+int TFormControlObj::CharWidth() const { return Control ? Control->TextWidth(u"A") : 0; }
 int TFormControlObj::CharHeight() const { return Control ? Control->TextHeight() : 0; }
 
 void TFormControlObj::ShowAt(int x, int y) {

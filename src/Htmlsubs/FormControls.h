@@ -51,8 +51,8 @@ class TFormControlObj {
   int16_t TextIndex;
   TSectionList* OwnerDocument;                         // not owned
   ThtmlForm* OwnerForm = nullptr;                      // not owned (the form owns the control)
-  std::string Value;                                   // VALUE, at most 255 characters
-  std::string Name;                                    // NAME, at most 255 characters
+  platform::TText Value;                               // VALUE, at most 255 code units
+  platform::TText Name;                                    // NAME, at most 255 characters
   std::unique_ptr<platform::PlatformControl> Control;  // the window; none for hidden and image inputs
   bool Placed = false;                                 // positioned by the last paint
   int32_t LineTop = 0;                                 // document Y of the top of the control's line (set by layout)
@@ -62,12 +62,12 @@ class TFormControlObj {
   virtual void Draw(platform::Canvas& /*canvas*/, int /*x*/, int /*y*/) {}
   virtual void ResetState() {}
   // The index-th (0-based) submission string; false when there is none.
-  virtual bool SubmissionAt(int /*index*/, std::string& /*text*/) { return false; }
+  virtual bool SubmissionAt(int /*index*/, platform::TText& /*text*/) { return false; }
   virtual void Measure(platform::Canvas& /*canvas*/) {}
 
   // The content the builder reads for SELECT and TEXTAREA.
-  virtual void AddOption(const std::string& /*text*/, const std::string& /*value*/, bool /*selected*/) {}
-  virtual void AddLine(const std::string& /*line*/) {}
+  virtual void AddOption(const platform::TText& /*text*/, const platform::TText& /*value*/, bool /*selected*/) {}
+  virtual void AddLine(const platform::TText& /*line*/) {}
 
   // What the text flow asks of a control (virtual, so that layout tests can
   // stand in with windows of a fixed size).
@@ -122,7 +122,7 @@ class TEditFormControlObj : public TFormControlObj {
 
   void Draw(platform::Canvas& canvas, int x, int y) override;
   void ResetState() override;
-  bool SubmissionAt(int index, std::string& text) override;
+  bool SubmissionAt(int index, platform::TText& text) override;
   void Measure(platform::Canvas& canvas) override;
 };
 
@@ -149,7 +149,7 @@ class TCheckBoxFormControlObj : public TFormControlObj {
 
   void Draw(platform::Canvas& canvas, int x, int y) override;
   void ResetState() override;
-  bool SubmissionAt(int index, std::string& text) override;
+  bool SubmissionAt(int index, platform::TText& text) override;
   bool CentreVertically() const override { return true; }
 };
 
@@ -163,7 +163,7 @@ class TRadioButtonFormControlObj : public TFormControlObj {
 
   void Draw(platform::Canvas& canvas, int x, int y) override;
   void ResetState() override;
-  bool SubmissionAt(int index, std::string& text) override;
+  bool SubmissionAt(int index, platform::TText& text) override;
   bool CentreVertically() const override { return true; }
   void SetBackground(platform::TColor documentBackground) override;
   void Clicked();
@@ -172,7 +172,7 @@ class TRadioButtonFormControlObj : public TFormControlObj {
 class THiddenFormControlObj : public TFormControlObj {
  public:
   THiddenFormControlObj(TSectionList& document, int textIndex, const HTMLUn2::TAttributeList& attributes);
-  bool SubmissionAt(int index, std::string& text) override;
+  bool SubmissionAt(int index, platform::TText& text) override;
   bool Hidden() const override { return true; }
 };
 
@@ -182,7 +182,7 @@ class TImageFormControlObj : public TFormControlObj {
   int16_t ClickX = -1, ClickY = -1;    // -1: not clicked
   int16_t PendingX = 0, PendingY = 0;  // the last click's place in the image, set by hit testing
 
-  bool SubmissionAt(int index, std::string& text) override;
+  bool SubmissionAt(int index, platform::TText& text) override;
   bool IsImageControl() const override { return true; }
   // The viewer's report of a click on the image: submits the form with
   // the click position.
@@ -190,7 +190,7 @@ class TImageFormControlObj : public TFormControlObj {
 };
 
 struct TOptionObj {
-  std::string OptionValue;  // may be empty: the option's text is submitted then
+  platform::TText OptionValue;  // may be empty: the option's text is submitted then
   bool Selected = false;
 };
 
@@ -199,20 +199,20 @@ class TListBoxFormControlObj : public TFormControlObj {
   TListBoxFormControlObj(TSectionList& document, int textIndex, const HTMLUn2::TAttributeList& attributes);
   int16_t Rows = -1;                   // SIZE; -1: from the number of options
   int16_t LongestText = 3;             // characters of the longest option
-  std::vector<std::string> Options;    // the option texts
+  std::vector<platform::TText> Options;    // the option texts
   std::vector<TOptionObj> OptionObjs;  // one per text
 
   void Draw(platform::Canvas& canvas, int x, int y) override;
   void ResetState() override;
-  bool SubmissionAt(int index, std::string& text) override;
+  bool SubmissionAt(int index, platform::TText& text) override;
   void Measure(platform::Canvas& canvas) override;
-  void AddOption(const std::string& text, const std::string& value, bool selected) override;
+  void AddOption(const platform::TText& text, const platform::TText& value, bool selected) override;
 
  protected:
   TListBoxFormControlObj(TSectionList& document, int textIndex, const HTMLUn2::TAttributeList& attributes,
                          platform::ControlKind kind);
   // The submission text of item index.
-  std::string ItemResult(int index) const;
+  platform::TText ItemResult(int index) const;
 };
 
 class TComboFormControlObj : public TListBoxFormControlObj {
@@ -221,7 +221,7 @@ class TComboFormControlObj : public TListBoxFormControlObj {
 
   void Draw(platform::Canvas& canvas, int x, int y) override;
   void ResetState() override;
-  bool SubmissionAt(int index, std::string& text) override;
+  bool SubmissionAt(int index, platform::TText& text) override;
   void Measure(platform::Canvas& canvas) override;
 };
 
@@ -230,16 +230,16 @@ class TTextAreaFormControlObj : public TFormControlObj {
   TTextAreaFormControlObj(TSectionList& document, int textIndex, const HTMLUn2::TAttributeList& attributes);
   int16_t Rows = kDefaultTextAreaRows;
   int16_t Cols = kDefaultTextAreaCols;
-  std::vector<std::string> Lines;  // the initial text
+  std::vector<platform::TText> Lines;  // the initial text
 
   void Draw(platform::Canvas& canvas, int x, int y) override;
   void ResetState() override;
-  bool SubmissionAt(int index, std::string& text) override;
+  bool SubmissionAt(int index, platform::TText& text) override;
   void Measure(platform::Canvas& canvas) override;
-  void AddLine(const std::string& line) override;
+  void AddLine(const platform::TText& line) override;
 
  private:
-  std::vector<std::string> submitLines_;  // the lines of the submission in progress
+  std::vector<platform::TText> submitLines_;  // the lines of the submission in progress
 };
 
 // The controls of one text section, by TextIndex (not owning).
@@ -286,11 +286,11 @@ class ThtmlForm {
   void ResetControls();
   // Hands the results of every control, in order, and buttonText (when not
   // empty) to the document's form-submit handler. Nothing without one.
-  void SendSubmission(const std::string& buttonText);
+  void SendSubmission(const platform::TText& buttonText);
   void MeasureControls(platform::Canvas& canvas);
   void ControlKeyDown(TFormControlObj& sender, int key);
-  // The results SendSubmission would hand over.
-  std::vector<std::string> Results(const std::string& buttonText);
+  // The results SendSubmission would hand over ("name=value", in UTF-8).
+  std::vector<std::string> Results(const platform::TText& buttonText);
 };
 
 // The form that controls join: the builder's current form (told through

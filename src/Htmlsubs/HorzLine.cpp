@@ -12,7 +12,7 @@ namespace {
 
 using platform::kMaxRuleWidth;
 
-bool IsPercent(const HTMLUn2::TAttribute& a) { return a.Text.find('%') != std::string::npos; }
+bool IsPercent(const HTMLUn2::TAttribute& a) { return a.Text.find(u'%') != platform::TText::npos; }
 
 // ALIGN in any case; anything but LEFT and RIGHT centres.
 uint8_t AlignOf(const std::string& text) {
@@ -62,7 +62,7 @@ std::unique_ptr<TSectionBase> THorzLine::Duplicate(TSectionList& list) const {
 }
 
 void THorzLine::CopySelection() {
-  if (Parent && Parent->SelectionBuffer) Parent->SelectionBuffer->AppendLine("", 0);
+  if (Parent && Parent->SelectionBuffer) Parent->SelectionBuffer->AppendLine(u"", 0);
 }
 
 void THorzLine::DefaultsChanged() { FlowHeight = MulDiv(20, Parent ? Parent->BaseSize : 12, 12) + RuleSize - 2; }

@@ -183,20 +183,20 @@ TImageObj::TImageObj(int pos, const HTMLUn2::TAttributeList& attributes) : TImag
   for (const auto& a : attributes) {
     switch (a->Which) {
       case HTMLUn2::sySrc:
-        SrcName = HTMLUn2::ShortString(a->Text);
+        SrcName = platform::ToUtf8(HTMLUn2::ShortString(a->Text));
         break;
       case HTMLUn2::syAlt:
         AltText = HTMLUn2::ShortString(a->Text);
         break;
       case HTMLUn2::syAlign:
-        Align = ImageAlignOf(a->Text);
+        Align = ImageAlignOf(a->Utf8());
         break;
       case HTMLUn2::syIsMap:
         ServerMap = true;
         break;
       case HTMLUn2::syUseMap: {
         ClientMap = true;
-        std::string n = Upper(Trimmed(a->Text));
+        std::string n = Upper(Trimmed(a->Utf8()));
         if (n.size() > 1 && n[0] == '#') n.erase(0, 1);
         ClientMapName = n;
         break;
@@ -212,7 +212,7 @@ TImageObj::TImageObj(int pos, const HTMLUn2::TAttributeList& attributes) : TImag
         AttrHeight = BoxSize(a->Value);
         break;
       case HTMLUn2::syWidth:
-        if (!a->Text.empty() && a->Text.back() == '%') {
+        if (!a->Text.empty() && a->Text.back() == u'%') {
           if (a->Value >= 1 && a->Value <= 100) {
             AttrWidth = static_cast<int16_t>(a->Value);
             WidthIsPercent = true;

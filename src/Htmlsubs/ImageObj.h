@@ -57,7 +57,7 @@ class TImageObj {
   int16_t PicWidth = 0;
   bool SizeKnown = false;
   std::string SrcName;
-  std::string AltText;
+  platform::TText AltText;
   uint8_t Align = iaBottom;
   bool BorderOff = false;
   // The picture: a cache entry's, a private GIF copy (OwnPicture), or the

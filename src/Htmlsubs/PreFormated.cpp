@@ -6,9 +6,10 @@
 
 namespace Htmlsubs {
 
-void TPreFormated::AppendText(const std::string& s) {
+void TPreFormated::AppendText(const platform::TText& s) {
   if (s.empty() || IndexCount > kMaxSectionChars) return;
-  const int n = static_cast<int>(std::min(s.size(), HTMLUn2::kMaxShortString));
+  int n = static_cast<int>(std::min(s.size(), HTMLUn2::kMaxShortString));
+  if (n < static_cast<int>(s.size()) && platform::IsHighSurrogate(s[static_cast<std::size_t>(n - 1)])) --n;
   // Unlike running text, nothing collapses: runs of spaces are the layout.
   if (IndexCount + n + 1 > CharsSize) GrowBuffer(IndexCount + n + 100);
   std::copy(s.data(), s.data() + n, Chars.begin() + IndexCount);
@@ -18,7 +19,7 @@ void TPreFormated::AppendText(const std::string& s) {
 }
 
 void TPreFormated::FinishText() {
-  if (IndexCount == 0) AppendText(" ");
+  if (IndexCount == 0) AppendText(u" ");
   TSection::FinishText();
 }
 

@@ -38,11 +38,11 @@ bool TSectionBase::ObjectAt(int, int32_t, TImageObj*&, int&, int&) { return fals
 
 int32_t TSectionBase::PointToIndex(platform::Canvas&, int, int32_t, int&, int32_t&, int&, TCell*&) { return -1; }
 
-int32_t TSectionBase::SearchText(int32_t, const std::string&, bool) { return -1; }
+int32_t TSectionBase::SearchText(int32_t, const platform::TText&, bool) { return -1; }
 
 bool TSectionBase::IndexToPoint(platform::Canvas&, int32_t, int&, int32_t&) { return false; }
 
-bool TSectionBase::CharAt(int32_t, char&, TSectionBase*&) { return false; }
+bool TSectionBase::CharAt(int32_t, char16_t&, TSectionBase*&) { return false; }
 
 void TSectionBase::RefreshFonts() { DefaultsChanged(); }
 
@@ -164,7 +164,7 @@ int32_t TCell::PointToIndex(platform::Canvas& canvas, int x, int32_t y, int& xr,
   return result;
 }
 
-int32_t TCell::SearchText(int32_t from, const std::string& text, bool matchCase) {
+int32_t TCell::SearchText(int32_t from, const platform::TText& text, bool matchCase) {
   for (const auto& s : *this) {
     const int32_t r = s->SearchText(from, text, matchCase);
     if (r >= 0) return r;
@@ -178,7 +178,7 @@ bool TCell::IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, int32
   return false;
 }
 
-bool TCell::CharAt(int32_t cursor, char& ch, TSectionBase*& obj) {
+bool TCell::CharAt(int32_t cursor, char16_t& ch, TSectionBase*& obj) {
   if (cursor < FirstIndex || cursor > FirstIndex + IndexCount) return false;
   for (const auto& s : *this)
     if (s->CharAt(cursor, ch, obj)) return true;

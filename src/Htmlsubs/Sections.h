@@ -64,11 +64,11 @@ class TSectionBase {
   virtual int32_t PointToIndex(platform::Canvas& canvas, int x, int32_t y, int& xr, int32_t& yr, int& caretHeight,
                                TCell*& scell);
   // Slot 7: the cursor index of the first match at or after from, or -1.
-  virtual int32_t SearchText(int32_t from, const std::string& text, bool matchCase);
+  virtual int32_t SearchText(int32_t from, const platform::TText& text, bool matchCase);
   // Slot 8: the document point of a cursor index.
   virtual bool IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, int32_t& y);
   // Slot 9: the character at a cursor index and the section holding it.
-  virtual bool CharAt(int32_t cursor, char& ch, TSectionBase*& obj);
+  virtual bool CharAt(int32_t cursor, char16_t& ch, TSectionBase*& obj);
   // Slot 10: re-applies the document's font defaults; the base calls DefaultsChanged.
   virtual void RefreshFonts();
   // Slot 11: the document defaults changed (vertical sizes follow BaseSize).
@@ -115,9 +115,9 @@ class TCell : public HTMLUn2::TFreeList<TSectionBase> {
   bool ObjectAt(int x, int32_t y, TImageObj*& obj, int& ix, int& iy);
   int32_t PointToIndex(platform::Canvas& canvas, int x, int32_t y, int& xr, int32_t& yr, int& caretHeight,
                        TCell*& scell);
-  int32_t SearchText(int32_t from, const std::string& text, bool matchCase);
+  int32_t SearchText(int32_t from, const platform::TText& text, bool matchCase);
   bool IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, int32_t& y);
-  bool CharAt(int32_t cursor, char& ch, TSectionBase*& obj);
+  bool CharAt(int32_t cursor, char16_t& ch, TSectionBase*& obj);
   void CopySelection();
   // The first section whose flow band holds y (relative to the cell's top).
   virtual TSectionBase* SectionAtY(int32_t y, int32_t& top, int& index) const;

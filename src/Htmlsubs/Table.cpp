@@ -17,12 +17,9 @@ using HTMLUn2::TAttributeList;
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string Lower(const platform::TText& s) { return platform::LowerAscii(s); }
 
-bool IsPercent(const TAttribute& a) { return a.Text.find('%') != std::string::npos; }
+bool IsPercent(const TAttribute& a) { return a.Text.find(u'%') != platform::TText::npos; }
 
 // A WIDTH attribute as tables and cells read it:
 //  1. With a "%" it is a percentage (the flag is set whatever the value);
@@ -294,7 +291,7 @@ void ThtmlTable::CopySelection() {
   });
 }
 
-int32_t ThtmlTable::SearchText(int32_t from, const std::string& text, bool matchCase) {
+int32_t ThtmlTable::SearchText(int32_t from, const platform::TText& text, bool matchCase) {
   int32_t found = -1;
   ForEachCellInOrder([&](TCell& cell) { return (found = cell.SearchText(from, text, matchCase)) >= 0; });
   return found;
@@ -305,7 +302,7 @@ bool ThtmlTable::IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, 
   return ForEachCellInOrder([&](TCell& cell) { return cell.IndexToPoint(canvas, cursor, x, y); });
 }
 
-bool ThtmlTable::CharAt(int32_t cursor, char& ch, TSectionBase*& obj) {
+bool ThtmlTable::CharAt(int32_t cursor, char16_t& ch, TSectionBase*& obj) {
   if (IndexCount == 0 || cursor < FirstIndex || cursor > FirstIndex + IndexCount) return false;
   // The caption is asked first wherever it stands.
   if (Caption->Cell->CharAt(cursor, ch, obj)) return true;

@@ -151,9 +151,9 @@ class ThtmlTable : public TSectionBase {
   bool ObjectAt(int x, int32_t y, TImageObj*& obj, int& ix, int& iy) override;
   int32_t PointToIndex(platform::Canvas& canvas, int x, int32_t y, int& xr, int32_t& yr, int& caretHeight,
                        TCell*& scell) override;
-  int32_t SearchText(int32_t from, const std::string& text, bool matchCase) override;
+  int32_t SearchText(int32_t from, const platform::TText& text, bool matchCase) override;
   bool IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, int32_t& y) override;
-  bool CharAt(int32_t cursor, char& ch, TSectionBase*& obj) override;
+  bool CharAt(int32_t cursor, char16_t& ch, TSectionBase*& obj) override;
   void RefreshFonts() override;
   void WidthRange(platform::Canvas& canvas, int& minWidth, int& maxWidth) override;
   const char* ClassName() const override { return "ThtmlTable"; }

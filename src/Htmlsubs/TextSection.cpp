@@ -19,7 +19,7 @@ TBuilderFontState& BuilderFontState() {
 }
 
 namespace {
-bool IsMarker(char c) { return c == kImageMarker || c == kControlMarker; }
+bool IsMarker(char16_t c) { return c == kImageMarker || c == kControlMarker; }
 }  // namespace
 
 // ------------------------------------------------------------ construction
@@ -68,7 +68,7 @@ void TSection::GrowBuffer(int32_t n) {
   CharsSize = n;
 }
 
-void TSection::AppendRaw(const char* s, int n) {
+void TSection::AppendRaw(const char16_t* s, int n) {
   if (n <= 0) return;
   if (IndexCount + n + 1 > CharsSize) GrowBuffer(IndexCount + n + 100);
   std::copy(s, s + n, Chars.begin() + IndexCount);
@@ -77,10 +77,11 @@ void TSection::AppendRaw(const char* s, int n) {
   InvalidateAdvances();
 }
 
-void TSection::AppendText(const std::string& text) {
+void TSection::AppendText(const platform::TText& text) {
   if (text.empty() || IndexCount > kMaxSectionChars) return;
-  const char* s = text.data();
+  const char16_t* s = text.data();
   int n = static_cast<int>(std::min(text.size(), HTMLUn2::kMaxShortString));
+  if (n < static_cast<int>(text.size()) && platform::IsHighSurrogate(s[n - 1])) --n;
   // A space after a space (or at the start) would show twice.
   if ((IndexCount == 0 || Chars[static_cast<std::size_t>(IndexCount - 1)] == ' ') && s[0] == ' ') {
     ++s;
@@ -102,7 +103,7 @@ void TSection::AppendText(const std::string& text) {
 }
 
 int TSection::KeepEmptyLine() {
-  if (IndexCount == 0) AppendRaw(" ", 1);
+  if (IndexCount == 0) AppendRaw(u" ", 1);
   return Alignment;
 }
 
@@ -148,7 +149,7 @@ TImageObj* TSection::InsertImage(std::unique_ptr<TImageObj> image, TCell* cell) 
   image->CharIndex = static_cast<int16_t>(IndexCount);
   image->OwnerCell = cell;
   TImageObj* img = Pictures.Add(std::move(image));
-  const char marker = kImageMarker;
+  const char16_t marker = kImageMarker;
   AppendRaw(&marker, 1);
   return img;
 }
@@ -161,7 +162,7 @@ TFormControlObj* TSection::InsertControl(TFormControlObj* control) {
   if (!control || control->Hidden() || IndexCount > kMaxSectionChars) return control;
   control->TextIndex = static_cast<int16_t>(IndexCount);
   Controls.Add(control);
-  const char marker = kControlMarker;
+  const char16_t marker = kControlMarker;
   AppendRaw(&marker, 1);
   return control;
 }
@@ -177,9 +178,8 @@ TFormControlObj* TSection::InsertControl(HTMLUn2::THtmlSymbol symbol, TSectionLi
   return InsertControl(control);
 }
 
-void TSection::SetClear(const std::string& clearValue) {
-  std::string v = clearValue.substr(0, 15);
-  for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+void TSection::SetClear(const platform::TText& clearValue) {
+  const std::string v = platform::LowerAscii(clearValue, 15);
   ClearKind = v == "left" ? ckLeft : v == "right" ? ckRight : ckAll;
 }
 
@@ -195,7 +195,8 @@ const std::vector<int32_t>& TSection::Advances() {
   if (advancesValid_ && advances_.size() == static_cast<std::size_t>(IndexCount) + 1) return advances_;
   advances_.resize(static_cast<std::size_t>(IndexCount) + 1);
   advances_[0] = 0;
-  const char* chars = Chars.data();
+  const char16_t* chars = Chars.data();
+  const int count = IndexCount;
   int32_t* out = advances_.data() + 1;
   int32_t sum = 0;
   int r = 0;
@@ -204,9 +205,10 @@ const std::vector<int32_t>& TSection::Advances() {
     while (r + 1 < Runs.Count() && Runs[r + 1]->StartIndex <= i) ++r;
     const int end = r + 1 < Runs.Count() ? std::min<int>(Runs[r + 1]->StartIndex, IndexCount) : IndexCount;
     const platform::FontMetrics& m = *Runs[r]->Metrics;
-    // Markers are control bytes, which every font measures as 0.
+    // Markers are control units, which every font measures as 0; a
+    // surrogate pair measures at its first unit.
     for (; i < end; ++i) {
-      sum += m.Advance(static_cast<uint8_t>(chars[i]));
+      sum += m.UnitAdvance(chars, i, count);
       out[i] = sum;
     }
   }
@@ -457,9 +459,12 @@ int32_t TSection::Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentMan
     FlowHeight += clear;
     w.Y += clear;
   }
+  // Whether the line may end after unit i: at a space, an object, or
+  // between two characters of a script written without spaces.
   auto isBreak = [this](int i) {
-    const char c = Chars[static_cast<std::size_t>(i)];
-    return c == ' ' || IsMarker(c);
+    const char16_t c = Chars[static_cast<std::size_t>(i)];
+    return c == ' ' || IsMarker(c) ||
+           (i + 1 < IndexCount && platform::BreaksBetween(c, Chars[static_cast<std::size_t>(i + 1)]));
   };
   while (w.Cur < IndexCount) {
     const int width = IsPreformatted() ? kPreformattedWidth : indents.RightAt(w.Y) - indents.LeftAt(w.Y);
@@ -489,6 +494,10 @@ int32_t TSection::Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentMan
     // A word longer than the line: it takes a line of its own, unbroken.
     int m = n;
     while (w.Cur + m < IndexCount && !isBreak(w.Cur + m)) ++m;
+    // A break after a character (not at a space or object) keeps it on the line.
+    if (w.Cur + m < IndexCount && Chars[static_cast<std::size_t>(w.Cur + m)] != ' ' &&
+        !IsMarker(Chars[static_cast<std::size_t>(w.Cur + m)]))
+      ++m;
     while (w.Cur + m < IndexCount && Chars[static_cast<std::size_t>(w.Cur + m)] == ' ') ++m;
     FinishLine(w, m, indents);
   }
@@ -524,7 +533,7 @@ void TSection::WidthRange(platform::Canvas& canvas, int& minWidth, int& maxWidth
   int widest = 0;
   for (int i = 0; i < IndexCount;) {
     auto separates = [this](int k) {
-      const char c = Chars[static_cast<std::size_t>(k)];
+      const char16_t c = Chars[static_cast<std::size_t>(k)];
       return c == ' ' || c == kImageMarker;
     };
     if (separates(i)) {
@@ -532,7 +541,11 @@ void TSection::WidthRange(platform::Canvas& canvas, int& minWidth, int& maxWidth
       continue;
     }
     int j = i;
-    while (j < IndexCount && !separates(j)) ++j;
+    while (j < IndexCount && !separates(j)) {
+      ++j;
+      if (j < IndexCount && platform::BreaksBetween(Chars[static_cast<std::size_t>(j - 1)], Chars[static_cast<std::size_t>(j)]))
+        break;
+    }
     widest = std::max(widest, TextWidth(i, j - i, false));
     i = j;
   }

@@ -1,11 +1,11 @@
 #pragma once
-// TSection: a paragraph of the document model. It holds its characters (one
-// byte each, Windows-1252), its font runs, its images and form controls,
+// TSection: a paragraph of the document model. It holds its characters
+// (UTF-16 code units), its font runs, its images and form controls,
 // breaks its text into lines for a width, draws them with the selection, and
 // answers hit tests by point and by text position. List items and
 // preformatted text derive from it.
 //
-// Two byte values stand in the text for objects and take one position each:
+// Two unit values stand in the text for objects and take one position each:
 // kImageMarker (4) for an inline image and kControlMarker (2) for a visible
 // form control; the object is found by its text index in Pictures or Controls.
 #include <cstdint>
@@ -67,7 +67,7 @@ class TSection : public TSectionBase {
   TSection(TSectionList& list, const TSection& source);
   ~TSection() override;
 
-  std::vector<char> Chars;  // the text buffer; CharsSize bytes, IndexCount used
+  std::vector<char16_t> Chars;  // the text buffer; CharsSize units, IndexCount used
   int32_t CharsSize = 0;
   TFontList Runs;  // never empty
   TImageObjList Pictures;
@@ -84,7 +84,7 @@ class TSection : public TSectionBase {
 
   // ---- building
   // Slot 13: appends text, collapsing a space that would follow a space.
-  virtual void AppendText(const std::string& s);
+  virtual void AppendText(const platform::TText& s);
   // Keeps one line of normal height in an empty section; returns Alignment.
   int KeepEmptyLine();
   void SwitchFont(const TSectionList& list, const TMyFont& newFont);
@@ -107,7 +107,7 @@ class TSection : public TSectionBase {
   void SetLink(HTMLUn2::THtmlSymbol symbol, const TSectionList& list, const HTMLUn2::TUrlTarget& link,
                const TMyFont& newFont);
   // BR CLEAR with its value: "left" 1, "right" 2, any other value 3.
-  void SetClear(const std::string& clearValue);
+  void SetClear(const platform::TText& clearValue);
   // BR's attributes: only a CLEAR attribute changes ClearKind.
   void SetClear(const HTMLUn2::TAttributeList& attributes);
   // Called by the cell when the section is added: stores the 0 after the
@@ -126,9 +126,9 @@ class TSection : public TSectionBase {
   bool ObjectAt(int x, int32_t y, TImageObj*& obj, int& ix, int& iy) override;
   int32_t PointToIndex(platform::Canvas& canvas, int x, int32_t y, int& xr, int32_t& yr, int& caretHeight,
                        TCell*& scell) override;
-  int32_t SearchText(int32_t from, const std::string& text, bool matchCase) override;
+  int32_t SearchText(int32_t from, const platform::TText& text, bool matchCase) override;
   bool IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, int32_t& y) override;
-  bool CharAt(int32_t cursor, char& ch, TSectionBase*& obj) override;
+  bool CharAt(int32_t cursor, char16_t& ch, TSectionBase*& obj) override;
   void RefreshFonts() override;
   void WidthRange(platform::Canvas& canvas, int& minWidth, int& maxWidth) override;
   const char* ClassName() const override { return "TSection"; }
@@ -153,7 +153,7 @@ class TSection : public TSectionBase {
   virtual bool IsPreformatted() const { return false; }
 
   // The text as a string (for tests and dumps).
-  std::string Text() const { return std::string(Chars.data(), static_cast<std::size_t>(IndexCount)); }
+  platform::TText Text() const { return platform::TText(Chars.data(), static_cast<std::size_t>(IndexCount)); }
 
  protected:
   // Prefix sums of the character advances under their runs' fonts:
@@ -171,7 +171,7 @@ class TSection : public TSectionBase {
   int32_t ClearSpace(const HTMLUn2::IndentManager& indents, int32_t y) const;
   void FinishLine(LineWork& w, int n, HTMLUn2::IndentManager& indents);
   int FitCharsIn(LineWork& w, int start, int remaining, int width, HTMLUn2::IndentManager& indents);
-  void AppendRaw(const char* s, int n);
+  void AppendRaw(const char16_t* s, int n);
   // The run covering pos and the index where the next run starts.
   const TFontObj& RunFor(int pos, int& runEnd) const;
   int LineAt(int32_t y, int32_t& lineTop) const;

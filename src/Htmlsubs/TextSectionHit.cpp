@@ -12,45 +12,6 @@ namespace Htmlsubs {
 using HTMLUn2::kControlMarker;
 using HTMLUn2::kImageMarker;
 
-namespace {
-
-// Lower case of a Windows-1252 character (accented letters included).
-unsigned char Lower1252(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-  switch (c) {
-    case 0x8A:
-      return 0x9A;
-    case 0x8C:
-      return 0x9C;
-    case 0x8E:
-      return 0x9E;
-    case 0x9F:
-      return 0xFF;
-    default:
-      return c;
-  }
-}
-
-unsigned char Upper1252(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
-  switch (c) {
-    case 0x9A:
-      return 0x8A;
-    case 0x9C:
-      return 0x8C;
-    case 0x9E:
-      return 0x8E;
-    case 0xFF:
-      return 0x9F;
-    default:
-      return c;
-  }
-}
-
-}  // namespace
-
 int TSection::LineAt(int32_t y, int32_t& lineTop) const {
   int32_t top = 0;
   for (int i = 0; i < LineList.Count(); ++i) {
@@ -159,11 +120,13 @@ int32_t TSection::PointToIndex(platform::Canvas&, int x, int32_t y, int& xr, int
   int n = FitWidth(line.FirstChar, line.CharsOnLine, x - line.PaintX);
   xr = line.PaintX + TextWidth(line.FirstChar, n, false);
   if (n < line.CharsOnLine) {
-    // Past the middle of the next character the caret goes behind it.
-    const int w = TextWidth(line.FirstChar + n, 1, false);
+    // Past the middle of the next character the caret goes behind it (a
+    // surrogate pair is one character).
+    const int step = platform::InsidePair(Chars.data(), IndexCount, line.FirstChar + n + 1) ? 2 : 1;
+    const int w = TextWidth(line.FirstChar + n, step, false);
     if (xr + w / 2 < x) {
       xr += w;
-      ++n;
+      n += step;
     }
   }
   return FirstIndex + line.FirstChar + n;
@@ -186,32 +149,35 @@ bool TSection::IndexToPoint(platform::Canvas&, int32_t cursor, int& x, int32_t& 
   return false;
 }
 
-bool TSection::CharAt(int32_t cursor, char& ch, TSectionBase*& obj) {
+bool TSection::CharAt(int32_t cursor, char16_t& ch, TSectionBase*& obj) {
   if (cursor < FirstIndex || cursor >= FirstIndex + IndexCount) return false;
   ch = Chars[static_cast<std::size_t>(cursor - FirstIndex)];
   obj = this;
   return true;
 }
 
-int32_t TSection::SearchText(int32_t from, const std::string& text, bool matchCase) {
+int32_t TSection::SearchText(int32_t from, const platform::TText& text, bool matchCase) {
   if (IndexCount == 0 || from >= FirstIndex + IndexCount || text.empty()) return -1;
   const int start = std::max(0, from - FirstIndex);
-  const std::string_view hay(Chars.data(), static_cast<std::size_t>(IndexCount));
+  const std::u16string_view hay(Chars.data(), static_cast<std::size_t>(IndexCount));
+  // A match starts at a character, never inside a surrogate pair.
+  auto atCharacter = [&](int p) { return !platform::InsidePair(Chars.data(), IndexCount, p); };
   if (matchCase) {
-    const std::size_t at = hay.find(text, static_cast<std::size_t>(start));
-    return at == std::string_view::npos ? -1 : FirstIndex + static_cast<int32_t>(at);
+    for (std::size_t at = hay.find(text, static_cast<std::size_t>(start)); at != std::u16string_view::npos;
+         at = hay.find(text, at + 1))
+      if (atCharacter(static_cast<int>(at))) return FirstIndex + static_cast<int32_t>(at);
+    return -1;
   }
   const int n = static_cast<int>(std::min<std::size_t>(text.size(), 255));
-  const unsigned char lo = Lower1252(static_cast<unsigned char>(text[0]));
-  const unsigned char up = Upper1252(static_cast<unsigned char>(text[0]));
+  platform::TText folded(text.substr(0, static_cast<std::size_t>(n)));
+  for (char16_t& c : folded) c = platform::FoldCase(c);
+  const char16_t first = folded[0];
   for (int p = start; p + n <= IndexCount; ++p) {
-    const auto c = static_cast<unsigned char>(hay[static_cast<std::size_t>(p)]);
-    if (c != lo && c != up) continue;
+    if (platform::FoldCase(hay[static_cast<std::size_t>(p)]) != first) continue;
     bool match = true;
     for (int k = 1; k < n && match; ++k)
-      match = Lower1252(static_cast<unsigned char>(hay[static_cast<std::size_t>(p + k)])) ==
-              Lower1252(static_cast<unsigned char>(text[static_cast<std::size_t>(k)]));
-    if (match) return FirstIndex + p;
+      match = platform::FoldCase(hay[static_cast<std::size_t>(p + k)]) == folded[static_cast<std::size_t>(k)];
+    if (match && atCharacter(p)) return FirstIndex + p;
   }
   return -1;
 }
@@ -230,7 +196,7 @@ void TSection::CopySelection() {
     if (first >= selBegin) {
       // The line's indent becomes three spaces per list level.
       const int spaces = line.StartX / HTMLUn2::IndentManager::kLevelIndent * 3;
-      for (int i = 0; i < spaces; ++i) buffer.AppendChars(" ", 1);
+      for (int i = 0; i < spaces; ++i) buffer.AppendChars(u" ", 1);
     }
     const int32_t a = std::max(first, selBegin);
     const int32_t b = std::min(last + 1, selEnd);

@@ -99,7 +99,7 @@ int32_t TSection::Paint(platform::Canvas& canvas, const platform::Rect& clip, HT
       int runEnd;
       const TFontObj& run = RunFor(p, runEnd);
       canvas.SetFont(run.Font->Spec());
-      const char c = Chars[static_cast<std::size_t>(p)];
+      const char16_t c = Chars[static_cast<std::size_t>(p)];
       TImageObj* img = c == kImageMarker ? Pictures.PictureAt(p) : nullptr;
       TFormControlObj* control = c == kControlMarker ? Controls.FindControl(p) : nullptr;
       if (img) {
@@ -154,7 +154,7 @@ int32_t TSection::Paint(platform::Canvas& canvas, const platform::Rect& clip, HT
         baseline += run.Descent / 2 + 1;
       else if (run.ScriptShift == TFontObj::ssSuperscript)
         baseline -= run.LineHeight / 3;
-      const char* text = Chars.data() + p;
+      const char16_t* text = Chars.data() + p;
       const int tx = px - run.Overhang / 2;
       if (IsPreformatted()) {
         const platform::Rect r{px, static_cast<int>(lineTop - o), px + indents.PaintClipWidth,

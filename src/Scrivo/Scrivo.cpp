@@ -25,7 +25,7 @@
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
 #include "platform/Reporter.h"
-#include "platform/Text1252.h"
+#include "platform/Text.h"
 
 namespace Scrivo {
 
@@ -607,8 +607,7 @@ void TScrivo::keyPressEvent(QKeyEvent* event) {
   const TShiftState shift = ShiftStateOf(event->modifiers(), QApplication::mouseButtons());
   if (OnKeyDown) OnKeyDown(this, key, shift);
   if (key != 0 && OnKeyPress && !event->text().isEmpty()) {
-    std::string bytes = platform::FromQString(event->text());
-    char ch = bytes.empty() ? '\0' : bytes[0];
+    char16_t ch = event->text().at(0).unicode();
     OnKeyPress(this, ch);
   }
   if (key == 0) return;

@@ -95,7 +95,7 @@ using TPagePrinted = std::function<void(QObject* Sender, platform::Canvas& Canva
 using TMouseEvent = std::function<void(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(QObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(QObject* Sender, int& Key, TShiftState Shift)>;
-using TKeyPressEvent = std::function<void(QObject* Sender, char& Key)>;
+using TKeyPressEvent = std::function<void(QObject* Sender, char16_t& Key)>;
 
 class TScrivo : public QWidget {
   Q_OBJECT
@@ -168,7 +168,8 @@ class TScrivo : public QWidget {
   // ---- selection, find and copy --------------------------------------------------
   // Finds text from CaretPos on, selects it and scrolls it into view; false
   // (and nothing changed) when it does not occur again.
-  bool FindText(const std::string& text, bool matchCase);
+  bool FindText(const std::string& text, bool matchCase);  // UTF-8
+  bool FindText(const platform::TText& text, bool matchCase);
   void SelectAllText();
   // Puts the selected text on the clipboard (at most 32,499 characters).
   void CopySelection();
@@ -386,9 +387,9 @@ class TScrivo : public QWidget {
   TFormSubmitEvent onFormSubmit_;
 };
 
-// Letters, digits and the accented letters of Windows-1252 (192 to 255
-// without 215 and 247): what a double-click selects as one word.
-bool IsWordChar(unsigned char c);
+// Letters, marks and digits of every script (and the halves of surrogate
+// pairs): what a double-click selects as one word.
+bool IsWordChar(char16_t c);
 
 // The program's printer, which PrintPages prints on.
 QPrinter& CurrentPrinter();

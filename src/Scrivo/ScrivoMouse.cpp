@@ -35,10 +35,7 @@ constexpr int kAutoScrollFarFactor = 8;
 
 }  // namespace
 
-bool IsWordChar(unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 192 && c <= 214) ||
-         (c >= 216 && c <= 246) || c >= 248;
-}
+bool IsWordChar(char16_t c) { return platform::IsWordUnit(c); }
 
 // -------------------------------------------------------------- hit tests
 
@@ -68,7 +65,7 @@ int32_t TScrivo::IndexAtPanel(int x, int y, int32_t& lineY) {
 
 bool TScrivo::CharPoint(int32_t index, int& x, int32_t& y) {
   MeasureCanvas m;
-  char ch = 0;
+  char16_t ch = 0;
   Htmlsubs::TSectionBase* holder = nullptr;
   if (Document->CharAt(index, ch, holder) && holder && holder->IndexToPoint(m.canvas, index, x, y)) return true;
   return Document->IndexToPoint(m.canvas, index, x, y);
@@ -301,9 +298,9 @@ void TScrivo::PanelDoubleClick(int x, int y) {
   // The line found by the point reports its text band's top, which a tall
   // image on the line moves below the line's top.
   if (py - marginHeight_ > lineY) return;
-  char ch = 0;
+  char16_t ch = 0;
   Htmlsubs::TSectionBase* holder = nullptr;
-  if (!Document->CharAt(CaretPos, ch, holder) || !IsWordChar(static_cast<unsigned char>(ch))) return;
+  if (!Document->CharAt(CaretPos, ch, holder) || !IsWordChar(ch)) return;
   // Right of the last line of a paragraph the index is the paragraph's
   // end, which the next paragraph's first character shares.
   int32_t sectionTop = 0;
@@ -311,9 +308,9 @@ void TScrivo::PanelDoubleClick(int x, int y) {
   Htmlsubs::TSectionBase* under = Document->SectionAtY(DocY(y), sectionTop, sectionIndex);
   if (dynamic_cast<Htmlsubs::TSection*>(under) && under != holder) return;
   auto wordCharOf = [&](int32_t i) {
-    char c = 0;
+    char16_t c = 0;
     Htmlsubs::TSectionBase* o = nullptr;
-    return Document->CharAt(i, c, o) && o == holder && IsWordChar(static_cast<unsigned char>(c));
+    return Document->CharAt(i, c, o) && o == holder && IsWordChar(c);
   };
   int32_t e = CaretPos + 1;
   while (wordCharOf(e)) ++e;
@@ -327,7 +324,9 @@ void TScrivo::PanelDoubleClick(int x, int y) {
 
 // ------------------------------------------------------- text operations
 
-bool TScrivo::FindText(const std::string& text, bool matchCase) {
+bool TScrivo::FindText(const std::string& text, bool matchCase) { return FindText(platform::FromUtf8(text), matchCase); }
+
+bool TScrivo::FindText(const platform::TText& text, bool matchCase) {
   if (text.empty() || Document->Count() == 0) return false;
   const int32_t p = Document->SearchText(CaretPos, text, matchCase);
   if (p < 0) return false;

@@ -16,7 +16,7 @@
 #include "Scrivo/Scrivo.h"
 #include "platform/Errors.h"
 #include "platform/FontMetrics.h"
-#include "platform/Text1252.h"
+#include "platform/Text.h"
 
 namespace Scrivo {
 

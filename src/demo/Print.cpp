@@ -14,7 +14,7 @@
 #include "Panora/Panora.h"
 #include "Scrivo/Scrivo.h"
 #include "platform/Canvas.h"
-#include "platform/Text1252.h"
+#include "platform/Text.h"
 
 namespace demo {
 
@@ -111,7 +111,7 @@ int PrintCommand(int argc, char** argv) {
     };
     viewer.OnPrintFooter = [](QObject*, platform::Canvas& canvas, int page, int w, int, bool&) {
       PrepareCanvas(canvas);
-      const std::string date = platform::FromQString(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+      const std::string date = platform::Utf8FromQString(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
       DrawText(canvas, 50, 40, date, false, true);
       DrawText(canvas, w - 50, 40, "Page " + std::to_string(page), true, true);
     };

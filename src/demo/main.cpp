@@ -17,7 +17,7 @@
 #include "Panora/Render.h"
 #include "Print.h"
 #include "platform/Reporter.h"
-#include "platform/Text1252.h"
+#include "platform/Text.h"
 
 namespace {
 

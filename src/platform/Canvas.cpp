@@ -1,6 +1,6 @@
 #include "platform/Canvas.h"
 
-#include "platform/Text1252.h"
+#include "platform/Text.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -58,7 +58,7 @@ void QtCanvas::ApplyBrush() {
     p_.setBrush(ToQColor(brush.Color));
 }
 
-void QtCanvas::TextOut(int x, int y, const char* s, int count) {
+void QtCanvas::TextOut(int x, int y, const TChar* s, int count) {
   if (count <= 0) return;
   const FontMetrics& m = Metrics();
   const int top = GetTextAlign() == TextAlign::Top ? y : y - m.Ascent;
@@ -70,30 +70,53 @@ void QtCanvas::TextOut(int x, int y, const char* s, int count) {
     p_.drawText(x, top + m.Ascent, ToQString(s, count));
     return;
   }
+  p_.setPen(ToQColor(Font().Color));
+  // One glyph run per stretch of characters in the same face (the font's
+  // own, or a fallback face for characters it lacks).
   QList<quint32> glyphs;
   QList<QPointF> positions;
   glyphs.reserve(count);
   positions.reserve(count);
-  int pen_x = x;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(s);
+  int face = -1;
+  int runX = x;
+  int penX = x;
+  auto flush = [&]() {
+    if (glyphs.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(m.FaceAt(face));
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    run.setUnderline(Font().Style & fsUnderline);
+    run.setStrikeOut(Font().Style & fsStrikeOut);
+    p_.drawGlyphRun(QPointF(runX, top + m.Ascent), run);
+    glyphs.clear();
+    positions.clear();
+  };
   for (int i = 0; i < count; ++i) {
-    glyphs.push_back(m.Glyph(bytes[i]));
+    char32_t cp = s[i];
+    if (IsHighSurrogate(cp) && i + 1 < count && IsLowSurrogate(s[i + 1])) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+    } else if (IsSurrogate(cp)) {
+      cp = kReplacementChar;
+    }
+    const int advance = m.UnitAdvance(s, i, count);
+    if (cp > 0xFFFF) ++i;
+    const FontMetrics::GlyphRef g = m.Glyph(cp);
+    if (g.Face != face) {
+      flush();
+      face = g.Face;
+      runX = penX;
+    }
+    glyphs.push_back(g.Index);
     // Relative to the run's origin: Qt draws underline and strike-out from
     // the origin given to drawGlyphRun, not from the first glyph.
-    positions.push_back(QPointF(pen_x - x, 0));
-    pen_x += m.Advance(bytes[i]);
+    positions.push_back(QPointF(penX - runX, 0));
+    penX += advance;
   }
-  QGlyphRun run;
-  run.setRawFont(m.RawFont());
-  run.setGlyphIndexes(glyphs);
-  run.setPositions(positions);
-  run.setUnderline(Font().Style & fsUnderline);
-  run.setStrikeOut(Font().Style & fsStrikeOut);
-  p_.setPen(ToQColor(Font().Color));
-  p_.drawGlyphRun(QPointF(x, top + m.Ascent), run);
+  flush();
 }
 
-void QtCanvas::TextOutClipped(const Rect& clip, int x, int y, const char* s, int count) {
+void QtCanvas::TextOutClipped(const Rect& clip, int x, int y, const TChar* s, int count) {
   p_.save();
   p_.setClipRect(QRect(clip.Left, clip.Top, clip.Width(), clip.Height()), Qt::IntersectClip);
   TextOut(x, y, s, count);
@@ -280,23 +303,7 @@ std::string RecordingCanvas::ColorName(TColor c) {
   return buf;
 }
 
-std::string RecordingCanvas::Quote(const char* s, int count) {
-  std::string out = "\"";
-  for (int i = 0; i < count; ++i) {
-    const auto b = static_cast<uint8_t>(s[i]);
-    if (b == '"' || b == '\\') {
-      out += '\\';
-      out += static_cast<char>(b);
-    } else if (b < 32 || b > 126) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", b);
-      out += buf;
-    } else {
-      out += static_cast<char>(b);
-    }
-  }
-  return out + "\"";
-}
+std::string RecordingCanvas::Quote(const TChar* s, int count) { return QuoteForDump(TTextView(s, count < 0 ? 0 : count)); }
 
 namespace {
 std::string Box(const Rect& r) {
@@ -305,7 +312,7 @@ std::string Box(const Rect& r) {
 }
 }  // namespace
 
-void RecordingCanvas::TextOut(int x, int y, const char* s, int count) {
+void RecordingCanvas::TextOut(int x, int y, const TChar* s, int count) {
   if (count <= 0) return;
   std::string line = "TEXT " + std::to_string(x) + " " + std::to_string(y) + " " + Quote(s, count) + " " +
                      ColorName(Font().Color);
@@ -318,7 +325,7 @@ void RecordingCanvas::TextOut(int x, int y, const char* s, int count) {
   lines_.push_back(line);
 }
 
-void RecordingCanvas::TextOutClipped(const Rect& clip, int x, int y, const char* s, int count) {
+void RecordingCanvas::TextOutClipped(const Rect& clip, int x, int y, const TChar* s, int count) {
   lines_.push_back("CLIP " + Box(clip));
   TextOut(x, y, s, count);
 }

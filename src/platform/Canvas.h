@@ -17,6 +17,7 @@
 
 #include "platform/Colors.h"
 #include "platform/FontMetrics.h"
+#include "platform/Text.h"
 
 class QPainter;
 
@@ -88,18 +89,21 @@ class Canvas {
   TColor BackColor() const { return backColor_; }
 
   // Width of text in the current font.
-  int TextWidth(const char* s, int count) const { return Metrics().TextWidth(s, count); }
-  int TextWidth(const std::string& s) const { return TextWidth(s.data(), static_cast<int>(s.size())); }
+  int TextWidth(const TChar* s, int count) const { return Metrics().TextWidth(s, count); }
+  int TextWidth(TTextView s) const { return TextWidth(s.data(), static_cast<int>(s.size())); }
+  // A UTF-8 text (labels and numbers the engine makes itself).
+  int TextWidth(const std::string& s) const { return TextWidth(FromUtf8(s)); }
   // Height of a line of text in the current font.
   int TextHeight() const { return Metrics().Height; }
 
   // Text at (x, y): y is the top of the text cell or its baseline as the
   // alignment says. With an opaque background the cell (text width x font
   // height) is first filled with BackColor. Drawn in Font().Color.
-  virtual void TextOut(int x, int y, const char* s, int count) = 0;
-  void TextOut(int x, int y, const std::string& s) { TextOut(x, y, s.data(), static_cast<int>(s.size())); }
+  virtual void TextOut(int x, int y, const TChar* s, int count) = 0;
+  void TextOut(int x, int y, TTextView s) { TextOut(x, y, s.data(), static_cast<int>(s.size())); }
+  void TextOut(int x, int y, const std::string& utf8) { TextOut(x, y, TTextView(FromUtf8(utf8))); }
   // The same, cut to clip.
-  virtual void TextOutClipped(const Rect& clip, int x, int y, const char* s, int count) = 0;
+  virtual void TextOutClipped(const Rect& clip, int x, int y, const TChar* s, int count) = 0;
 
   virtual void FillRect(const Rect& r) = 0;    // brush only
   virtual void FrameRect(const Rect& r) = 0;   // one-pixel frame in the brush colour
@@ -175,8 +179,9 @@ class QtCanvas : public Canvas {
   enum class Device { Screen, Printer };
   explicit QtCanvas(QPainter& painter, Device device = Device::Screen, int bitsPerPixel = 24);
 
-  void TextOut(int x, int y, const char* s, int count) override;
-  void TextOutClipped(const Rect& clip, int x, int y, const char* s, int count) override;
+  void TextOut(int x, int y, const TChar* s, int count) override;
+  void TextOutClipped(const Rect& clip, int x, int y, const TChar* s, int count) override;
+  using Canvas::TextOut;
   void FillRect(const Rect& r) override;
   void FrameRect(const Rect& r) override;
   void Rectangle(const Rect& r) override;
@@ -216,8 +221,9 @@ class RecordingCanvas : public Canvas {
  public:
   explicit RecordingCanvas(Rect surface = {0, 0, 2000, 30000}, bool printer = false);
 
-  void TextOut(int x, int y, const char* s, int count) override;
-  void TextOutClipped(const Rect& clip, int x, int y, const char* s, int count) override;
+  void TextOut(int x, int y, const TChar* s, int count) override;
+  void TextOutClipped(const Rect& clip, int x, int y, const TChar* s, int count) override;
+  using Canvas::TextOut;
   void FillRect(const Rect& r) override;
   void FrameRect(const Rect& r) override;
   void Rectangle(const Rect& r) override;
@@ -236,7 +242,7 @@ class RecordingCanvas : public Canvas {
   void ClearLines() { lines_.clear(); }
 
   static std::string ColorName(TColor c);
-  static std::string Quote(const char* s, int count);
+  static std::string Quote(const TChar* s, int count);
 
  protected:
   void SaveDevice() override { clips_.push_back(clip_); }

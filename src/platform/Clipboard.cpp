@@ -3,17 +3,15 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "platform/Text1252.h"
-
 namespace platform {
 
-void SetClipboardText(const char* bytes, int count) {
+void SetClipboardText(const TChar* text, int count) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return;
-  clipboard->setText(ToQString(bytes, count < 0 ? 0 : count), QClipboard::Clipboard);
+  clipboard->setText(ToQString(text, count < 0 ? 0 : count), QClipboard::Clipboard);
 }
 
-std::string ClipboardText() {
+TText ClipboardText() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return {};
   return FromQString(clipboard->text(QClipboard::Clipboard));

@@ -1,13 +1,13 @@
 #pragma once
-// The system clipboard, for the engine's 8-bit text.
-#include <string>
+// The system clipboard, for the engine's UTF-16 text.
+#include "platform/Text.h"
 
 namespace platform {
 
-// Replaces the clipboard's contents with the Windows-1252 text given.
-void SetClipboardText(const char* bytes, int count);
+// Replaces the clipboard's contents with the text given.
+void SetClipboardText(const TChar* text, int count);
 
-// The clipboard's plain text as Windows-1252 bytes (for tests and paste).
-std::string ClipboardText();
+// The clipboard's plain text (for tests and paste).
+TText ClipboardText();
 
 }  // namespace platform

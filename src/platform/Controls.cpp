@@ -23,7 +23,7 @@
 #include <algorithm>
 
 #include "platform/FontMetrics.h"
-#include "platform/Text1252.h"
+#include "platform/Text.h"
 
 namespace platform {
 
@@ -240,7 +240,7 @@ void PlatformControl::SetFont(const std::string& face, int points) {
   if (HasWidget()) impl_->inner->setFont(FontMetrics::For(face_, points_, 0).Font());
 }
 
-int PlatformControl::TextWidth(const std::string& text) const {
+int PlatformControl::TextWidth(const TText& text) const {
   return FontMetrics::For(face_, points_, 0).TextWidth(text.data(), static_cast<int>(text.size()));
 }
 
@@ -275,7 +275,7 @@ void PlatformControl::SetWordWrap(bool on) {
 
 // ------------------------------------------------------------------ state
 
-std::string PlatformControl::Text() const {
+TText PlatformControl::Text() const {
   if (HasWidget()) {
     if (impl_->edit) return FromQString(impl_->edit->text());
     if (impl_->button) return FromQString(impl_->button->text());
@@ -283,7 +283,7 @@ std::string PlatformControl::Text() const {
   return text_;
 }
 
-void PlatformControl::SetText(const std::string& text) {
+void PlatformControl::SetText(const TText& text) {
   text_ = text;
   if (!HasWidget()) return;
   if (impl_->edit) impl_->edit->setText(ToQString(text));
@@ -300,7 +300,7 @@ void PlatformControl::SetChecked(bool on) {
   if (HasWidget() && impl_->button && impl_->button->isCheckable()) impl_->button->setChecked(on);
 }
 
-void PlatformControl::SetItems(const std::vector<std::string>& items) {
+void PlatformControl::SetItems(const std::vector<TText>& items) {
   items_ = items;
   selected_.assign(items_.size(), false);
   current_ = -1;
@@ -308,7 +308,7 @@ void PlatformControl::SetItems(const std::vector<std::string>& items) {
   if (!HasWidget()) return;
   QStringList list;
   list.reserve(static_cast<qsizetype>(items_.size()));
-  for (const std::string& s : items_) list.append(ToQString(s));
+  for (const TText& s : items_) list.append(ToQString(s));
   if (impl_->list) {
     impl_->list->clear();
     impl_->list->addItems(list);
@@ -378,8 +378,8 @@ void PlatformControl::SetTopIndex(int index) {
     impl_->list->scrollToItem(impl_->list->item(topIndex_), QAbstractItemView::PositionAtTop);
 }
 
-std::vector<std::string> PlatformControl::Lines() const {
-  std::vector<std::string> out;
+std::vector<TText> PlatformControl::Lines() const {
+  std::vector<TText> out;
   if (!HasWidget() || !impl_->memo) {
     out = lines_;
   } else {
@@ -391,7 +391,7 @@ std::vector<std::string> PlatformControl::Lines() const {
   return out;
 }
 
-void PlatformControl::SetLines(const std::vector<std::string>& lines) {
+void PlatformControl::SetLines(const std::vector<TText>& lines) {
   lines_ = lines;
   if (!HasWidget() || !impl_->memo) return;
   QString text;
@@ -482,14 +482,14 @@ void PlatformControl::Make() {
     SetChecked(checked);
   }
   if (w.list || w.combo) {
-    SetItems(std::vector<std::string>(items_));
+    SetItems(std::vector<TText>(items_));
     SetCurrentIndex(current);
     if (multi_)
       for (std::size_t i = 0; i < selected.size(); ++i)
         if (selected[i]) SetItemSelected(static_cast<int>(i), true);
     SetTopIndex(top);
   }
-  if (w.memo) SetLines(std::vector<std::string>(lines_));
+  if (w.memo) SetLines(std::vector<TText>(lines_));
   ApplyGeometry();
 }
 

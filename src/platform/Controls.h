@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/Text.h"
 #include <vector>
 
 #include "platform/Colors.h"
@@ -105,7 +107,7 @@ class PlatformControl {
   const std::string& FontFace() const { return face_; }
   int FontPoints() const { return points_; }
   // Measures in the control's font.
-  int TextWidth(const std::string& text) const;
+  int TextWidth(const TText& text) const;
   int TextHeight() const;
   void SetMaxLength(int length);  // 0: no limit of the document's own
   void SetPassword(bool on);      // shows "*" for every character
@@ -117,14 +119,14 @@ class PlatformControl {
 
   // ---- state
   // Edit: its text; button: its caption.
-  std::string Text() const;
-  void SetText(const std::string& text);
+  TText Text() const;
+  void SetText(const TText& text);
   bool Checked() const;
   void SetChecked(bool on);
   // List box and drop-down list.
-  void SetItems(const std::vector<std::string>& items);
+  void SetItems(const std::vector<TText>& items);
   int ItemCount() const { return static_cast<int>(items_.size()); }
-  const std::string& Item(int index) const { return items_[static_cast<std::size_t>(index)]; }
+  const TText& Item(int index) const { return items_[static_cast<std::size_t>(index)]; }
   bool ItemSelected(int index) const;
   void SetItemSelected(int index, bool on);
   int CurrentIndex() const;         // -1: none
@@ -132,8 +134,8 @@ class PlatformControl {
   int TopIndex() const;
   void SetTopIndex(int index);
   // Memo: its lines; setting them puts the caret at the start, unselected.
-  std::vector<std::string> Lines() const;
-  void SetLines(const std::vector<std::string>& lines);
+  std::vector<TText> Lines() const;
+  void SetLines(const std::vector<TText>& lines);
 
  private:
   void Make();
@@ -150,13 +152,13 @@ class PlatformControl {
   int maxLength_ = 0;
   bool password_ = false, multi_ = false, wrap_ = false;
   // State kept until the widget exists.
-  std::string text_;
+  TText text_;
   bool checked_ = false;
-  std::vector<std::string> items_;
+  std::vector<TText> items_;
   std::vector<bool> selected_;
   int current_ = -1;
   int topIndex_ = 0;
-  std::vector<std::string> lines_;
+  std::vector<TText> lines_;
 };
 
 // Draws every visible form-control window of panel that meets the painter's

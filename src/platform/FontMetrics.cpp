@@ -4,12 +4,13 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <utility>
 
-#include "platform/Text1252.h"
 
 namespace platform {
 
@@ -93,7 +94,7 @@ FontMetrics::FontMetrics(const std::string& name, int sizePoints, uint8_t style)
   QFontMetricsF fmf(font_);
   int maxW = 0;
   for (int c = 0; c < 256; ++c) {
-    QChar ch(UnicodeOf(static_cast<uint8_t>(c)));
+    QChar ch(static_cast<char16_t>(c));
     int w = c < 32 ? 0 : qRound(fmf.horizontalAdvance(ch));
     advance_[static_cast<size_t>(c)] = static_cast<int16_t>(w);
     if (w > maxW) maxW = w;
@@ -106,6 +107,64 @@ FontMetrics::FontMetrics(const std::string& name, int sizePoints, uint8_t style)
   // engine shows as blanks.
   MaxCharWidth = maxW;
   AveCharWidth = advance_['x'];
+}
+
+int FontMetrics::UnitAdvanceSlow(const TChar* s, int i, int count) const {
+  const TChar u = s[i];
+  if (IsHighSurrogate(u) && i + 1 < count && IsLowSurrogate(s[i + 1]))
+    return Lookup(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (s[i + 1] - 0xDC00)).Advance;
+  if (IsLowSurrogate(u) && i > 0 && IsHighSurrogate(s[i - 1])) return 0;
+  // A lone half of a pair shows as the replacement character.
+  if (IsSurrogate(u)) return Lookup(kReplacementChar).Advance;
+  return Lookup(u).Advance;
+}
+
+const FontMetrics::Wide& FontMetrics::Lookup(char32_t cp) const {
+  if (cp <= 0xFFFF) {
+    std::unique_ptr<Page>& page = pages_[cp >> 8];
+    if (!page) page = std::make_unique<Page>();
+    Wide& w = page->Chars[cp & 0xFF];
+    if (w.Advance < 0) Measure(cp, w);
+    return w;
+  }
+  auto it = astral_.find(cp);
+  if (it == astral_.end()) {
+    Wide w;
+    Measure(cp, w);
+    it = astral_.emplace(cp, w).first;
+  }
+  return it->second;
+}
+
+void FontMetrics::Measure(char32_t cp, Wide& w) const {
+  const QString s = QString::fromUcs4(&cp, 1);
+  w.Advance = static_cast<int16_t>(std::max(0, std::min(32767, qRound(QFontMetricsF(font_).horizontalAdvance(s)))));
+  w.Face = 0;
+  w.Glyph = 0;
+  if (raw_.isValid() && raw_.supportsCharacter(cp)) {
+    QList<quint32> g = raw_.glyphIndexesForString(s);
+    w.Glyph = g.isEmpty() ? 0 : g.front();
+    return;
+  }
+  // The face Qt falls back to for this character: the one a text layout of
+  // it draws with.
+  QTextLayout layout(s, font_);
+  layout.setCacheEnabled(false);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  const QList<QGlyphRun> runs = layout.glyphRuns();
+  if (runs.isEmpty() || runs.front().glyphIndexes().isEmpty()) return;
+  const QRawFont face = runs.front().rawFont();
+  w.Glyph = runs.front().glyphIndexes().front();
+  for (std::size_t i = 0; i < faces_.size(); ++i)
+    if (faces_[i] == face) {
+      w.Face = static_cast<uint16_t>(i + 1);
+      return;
+    }
+  if (faces_.size() >= 0xFFFE) return;
+  faces_.push_back(face);
+  w.Face = static_cast<uint16_t>(faces_.size());
 }
 
 }  // namespace platform

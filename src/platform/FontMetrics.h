@@ -1,15 +1,25 @@
 #pragma once
 // Screen metrics of one font (face, size in points, style) at 96 pixels per
 // inch, built once and kept for the life of the program. Text extents are sums
-// over a 256-entry advance table of the document's 8-bit characters, and text
-// is drawn glyph by glyph at those same advances (no kerning), so what is
-// measured is exactly what is drawn.
+// of character advances, and text is drawn glyph by glyph at those same
+// advances (no kerning), so what is measured is exactly what is drawn.
+//
+// The advances of U+0000 to U+00FF stand in a table filled when the font is
+// made (the fast path: most pages are mostly Latin). Other characters are
+// measured the first time they occur and kept in pages of 256 filled on
+// demand. A character the face lacks is measured and drawn in the face Qt's
+// font fallback picks for it, as QFont would show it.
 #include <QFont>
 #include <QRawFont>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Text.h"
 
 namespace platform {
 
@@ -35,20 +45,42 @@ class FontMetrics {
   int MaxCharWidth = 0;
 
   // Width of one character; 0 for every control character (below 32), so
-  // text with marker bytes in it can be measured without testing for them.
-  int Advance(uint8_t ch) const { return advance_[ch]; }
+  // text with marker units in it can be measured without testing for them.
+  int Advance(char32_t cp) const { return cp < 256 ? advance_[cp] : WideAdvance(cp); }
 
-  // Width of count characters: one table lookup per byte, no allocation.
-  int TextWidth(const char* s, int count) const {
+  // The advance that a text's unit i adds: a surrogate pair's whole advance
+  // at its first unit, 0 at its second. count bounds the look-ahead.
+  int UnitAdvance(const TChar* s, int i, int count) const {
+    const TChar u = s[i];
+    if (u < 256) return advance_[u];
+    return UnitAdvanceSlow(s, i, count);
+  }
+
+  // Width of count code units: one table lookup per unit on the fast path,
+  // no allocation.
+  int TextWidth(const TChar* s, int count) const {
     int w = 0;
-    const auto* p = reinterpret_cast<const uint8_t*>(s);
-    for (int i = 0; i < count; ++i) w += advance_[p[i]];
+    for (int i = 0; i < count; ++i) {
+      const TChar u = s[i];
+      w += u < 256 ? advance_[u] : UnitAdvanceSlow(s, i, count);
+    }
     return w;
   }
 
+  // The glyph that draws a code point, and the face it is in (0: RawFont(),
+  // higher: a fallback face, see FaceAt).
+  struct GlyphRef {
+    uint32_t Index = 0;
+    uint16_t Face = 0;
+  };
+  GlyphRef Glyph(char32_t cp) const {
+    if (cp < 256) return {glyph_[cp], 0};
+    return WideGlyph(cp);
+  }
+  const QRawFont& FaceAt(int face) const { return face <= 0 ? raw_ : faces_[static_cast<std::size_t>(face - 1)]; }
+
   const QFont& Font() const { return font_; }
   const QRawFont& RawFont() const { return raw_; }
-  uint32_t Glyph(uint8_t ch) const { return glyph_[ch]; }
   const std::string& Name() const { return name_; }
   int SizePoints() const { return size_; }
   uint8_t Style() const { return style_; }
@@ -61,8 +93,29 @@ class FontMetrics {
   uint8_t style_ = 0;
   QFont font_;
   QRawFont raw_;
+  // A character beyond U+00FF as it was measured.
+  struct Wide {
+    int16_t Advance = -1;  // -1: not measured yet
+    uint16_t Face = 0;
+    uint32_t Glyph = 0;
+  };
+  struct Page {
+    std::array<Wide, 256> Chars;
+  };
+  int WideAdvance(char32_t cp) const { return Lookup(cp).Advance; }
+  GlyphRef WideGlyph(char32_t cp) const {
+    const Wide& w = Lookup(cp);
+    return {w.Glyph, w.Face};
+  }
+  int UnitAdvanceSlow(const TChar* s, int i, int count) const;
+  const Wide& Lookup(char32_t cp) const;
+  void Measure(char32_t cp, Wide& w) const;
+
   std::array<int16_t, 256> advance_{};
   std::array<uint32_t, 256> glyph_{};
+  mutable std::array<std::unique_ptr<Page>, 256> pages_;  // U+0100 to U+FFFF by their high byte
+  mutable std::unordered_map<char32_t, Wide> astral_;      // beyond U+FFFF
+  mutable std::vector<QRawFont> faces_;                   // the fallback faces used so far
 };
 
 }  // namespace platform

@@ -102,7 +102,7 @@ bool TBuilder::BuildCommon(int level) {
 // ------------------------------------------------------------ document-wide tags
 
 void ReadTitle(TLexer& lx) {
-  std::string& title = ReaderResults().Title;
+  platform::TText& title = ReaderResults().Title;
   title.clear();
   lx.NextSymbol();
   while (lx.CurSymbol == syText) {
@@ -125,7 +125,7 @@ void TBuilder::BuildBodyTag(int level) {
       int32_t colour = 0;
       switch (a.Which) {
         case syBackground:
-          doc.SetBackgroundImage(a.Text);
+          doc.SetBackgroundImage(a.Utf8());
           break;
         case syBgColor:
           if (ParseHtmlColor(a, colour)) doc.SetBackgroundColor(PaletteRelative(colour));
@@ -159,8 +159,8 @@ void TBuilder::BuildHorzLine() {
 
 void ReadBase(TLexer& lx) {
   for (const auto& a : lx.TagAttributes) {
-    if (a->Which == syHref) ReaderResults().Base = a->Text;
-    if (a->Which == syTarget) ReaderResults().BaseTarget = a->Text;
+    if (a->Which == syHref) ReaderResults().Base = a->Utf8();
+    if (a->Which == syTarget) ReaderResults().BaseTarget = a->Utf8();
   }
   lx.NextSymbol();
 }
@@ -195,7 +195,7 @@ void ReadBgSound(TLexer& lx, const TSoundType& handler) {
   if (handler && src) {
     const TAttribute* loop = lx.TagAttributes.Find(syLoop);
     const int16_t times = loop ? static_cast<int16_t>(loop->Value & 0xFFFF) : int16_t{1};
-    handler(lx.EventSender, src->Text, times, false);
+    handler(lx.EventSender, src->Utf8(), times, false);
   }
   lx.NextSymbol();
 }
@@ -311,7 +311,7 @@ bool TBuilder::ApplyFontTag(bool inPre) {
       if (ParseHtmlColor(a, colour)) hasColour = true;
     } else if (a.Which == syFace && !isBaseFont && !a.Text.empty()) {
       // The first name of a list of faces.
-      std::string f = a.Text.substr(0, 50);
+      std::string f = platform::ToUtf8(a.Text.substr(0, 50));
       f = TrimBlanks(f.substr(0, f.find(',')));
       if (!f.empty()) {
         face = f;
@@ -375,11 +375,11 @@ void TBuilder::BuildAddressEnd() {
 
 void TBuilder::BuildLink(int level) { BuildLinkAttributes(level, nullptr); }
 
-void TBuilder::BuildLinkAttributes(int level, std::string* preLine) {
+void TBuilder::BuildLinkAttributes(int level, platform::TText* preLine) {
   for (const auto& a : Lx.TagAttributes) {
     if (a->Which == syName) {
       EnsureSection(level);
-      AddAnchor(a->Text);
+      AddAnchor(a->Utf8());
     } else if (a->Which == syHref) {
       if (preLine && CurSection) {
         CurSection->AppendText(*preLine);
@@ -387,8 +387,8 @@ void TBuilder::BuildLinkAttributes(int level, std::string* preLine) {
       }
       if (InLink) EndLink();
       const TAttribute* target = Lx.TagAttributes.Find(syTarget);
-      LinkTarget.Url = ShortString(a->Text);
-      LinkTarget.Target = target ? target->Text : std::string();
+      LinkTarget.Url = platform::ToUtf8(ShortString(a->Text));
+      LinkTarget.Target = target ? target->Utf8() : std::string();
       InLink = true;
       // With a full stack the top font itself takes the link look.
       PushFont();
@@ -425,7 +425,7 @@ void TBuilder::BuildHeadingEnd() {
 void TBuilder::BuildMap(bool readNext) {
   auto map = std::make_unique<TMapItem>();
   if (const TAttribute* a = Lx.TagAttributes.Find(syName)) {
-    map->Name = a->Text;
+    map->Name = a->Utf8();
     for (char& c : map->Name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   Lx.NextSymbol();

@@ -25,10 +25,10 @@ void TBuilder::InsertControlAndContent(THtmlSymbol symbol) {
 // Starts with the SELECT tag in hand and ends with /SELECT (or the end of
 // input) in hand; the caller reads past it.
 void TBuilder::ReadSelectContent(Htmlsubs::TFormControlObj* control) {
-  std::string text, value;
+  platform::TText text, value;
   bool selected = false, inOption = false;
   auto addOption = [&] {
-    const std::string trimmed = TrimBlanks(text);
+    const platform::TText trimmed = TrimBlanks(text);
     if (!trimmed.empty() && inOption && control && ReaderHooks().AddOption)
       ReaderHooks().AddOption(*control, trimmed, value, selected);
   };
@@ -55,7 +55,7 @@ void TBuilder::ReadSelectContent(Htmlsubs::TFormControlObj* control) {
 
 // Starts with the TEXTAREA tag in hand and ends after the ">" of its end tag.
 void TBuilder::ReadTextAreaContent(Htmlsubs::TFormControlObj* control) {
-  std::string line;
+  platform::TText line;
   auto addLine = [&] {
     if (control && ReaderHooks().AddTextAreaLine) ReaderHooks().AddTextAreaLine(*control, line);
     line.clear();

@@ -20,7 +20,7 @@ void AppendPreChar(const Htmlsubs::TSection* section, std::string& line, char c,
 
 void TBuilder::StartPreSection(int level) { CurSection = NewPreFormated(level, TopFont(), CurLink()); }
 
-void TBuilder::PreAppendLine(std::string& line) {
+void TBuilder::PreAppendLine(platform::TText& line) {
   // Sections take texts of at most a short string's length at a time.
   if (CurSection)
     for (std::size_t at = 0; at < line.size(); at += kMaxShortString)
@@ -29,7 +29,7 @@ void TBuilder::PreAppendLine(std::string& line) {
 }
 
 // Every source line of PRE content becomes one preformatted section.
-void TBuilder::PreNewLine(int level, std::string& line) {
+void TBuilder::PreNewLine(int level, platform::TText& line) {
   PreAppendLine(line);
   FlushSection();
   StartPreSection(level);
@@ -43,7 +43,7 @@ void TBuilder::BuildPre(int level) {
   TopFont().SetName(Document.FixedFaceName);
   TopFont().SetSizeFactor(Document, Htmlsubs::kFixedSizeFactor);
   StartPreSection(level);
-  std::string line;
+  platform::TText line;
   Lx.KeepSpaces = true;
 
   // 2.

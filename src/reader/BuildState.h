@@ -59,9 +59,10 @@ struct TNestGuard {
 enum TStyleBit : uint8_t { stBold = 1, stItalic = 2, stUnderline = 4, stStrikeOut = 8 };
 
 // Cuts a text to n characters and lower-cases it (ALIGN and similar keywords).
-std::string LowerPrefix(const std::string& text, std::size_t n);
+// The result is UTF-8 (keywords are ASCII).
+std::string LowerPrefix(const platform::TText& text, std::size_t n);
 // ALIGN keyword → 1 left, 2 center, 3 right; 0 for anything else.
-int AlignFromText(const std::string& text, std::size_t n);
+int AlignFromText(const platform::TText& text, std::size_t n);
 
 // Tabs in preformatted text and plain text files advance to the next
 // multiple of kTabStop columns, counted from the start of the line; the text
@@ -158,7 +159,7 @@ class TBuilder {
   void BuildAddressEnd();
   void BuildLink(int level);
   // In PRE the pending line is appended before an HREF opens a link.
-  void BuildLinkAttributes(int level, std::string* preLine);
+  void BuildLinkAttributes(int level, platform::TText* preLine);
   void BuildHeading(int level);
   void BuildHeadingEnd();
   // readNext false: leave the reading after /MAP to the caller (PRE).
@@ -192,8 +193,8 @@ class TBuilder {
 
  private:
   void StartPreSection(int level);
-  void PreNewLine(int level, std::string& line);
-  void PreAppendLine(std::string& line);
+  void PreNewLine(int level, platform::TText& line);
+  void PreAppendLine(platform::TText& line);
 };
 
 // Reads a SCRIPT element's content with the lexer (SCRIPT in hand). With a
@@ -210,7 +211,7 @@ void ReadBgSound(TLexer& lexer, const TSoundType& handler);
 
 // Results of the last read.
 struct TReaderResults {
-  std::string Title;
+  platform::TText Title;  // at most 255 code units
   std::string Base;
   std::string BaseTarget;
   void Clear() {

@@ -31,7 +31,7 @@ TReaderResults& ReaderResults() {
   return results;
 }
 
-const std::string& DocumentTitle() { return ReaderResults().Title; }
+std::string DocumentTitle() { return platform::ToUtf8(ReaderResults().Title); }
 const std::string& DocumentBase() { return ReaderResults().Base; }
 const std::string& DocumentBaseTarget() { return ReaderResults().BaseTarget; }
 
@@ -42,18 +42,14 @@ TReaderHooks& ReaderHooks() {
 
 Htmlsubs::ThtmlForm* DefaultNewForm(TSectionList& document, const TAttributeList& attributes) {
   auto form = std::make_unique<Htmlsubs::ThtmlForm>(&document);
-  if (const TAttribute* a = attributes.Find(syMethod)) form->Method = a->Text.substr(0, 4);
-  if (const TAttribute* a = attributes.Find(syAction)) form->Action = a->Text;
+  if (const TAttribute* a = attributes.Find(syMethod)) form->Method = platform::ToUtf8(a->Text.substr(0, 4));
+  if (const TAttribute* a = attributes.Find(syAction)) form->Action = a->Utf8();
   return document.FormList.Add(std::move(form));
 }
 
-std::string LowerPrefix(const std::string& text, std::size_t n) {
-  std::string s = text.substr(0, n);
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string LowerPrefix(const platform::TText& text, std::size_t n) { return platform::LowerAscii(text, n); }
 
-int AlignFromText(const std::string& text, std::size_t n) {
+int AlignFromText(const platform::TText& text, std::size_t n) {
   const std::string s = LowerPrefix(text, n);
   if (s == "left") return Htmlsubs::alLeft;
   if (s == "center") return Htmlsubs::alCenter;
@@ -170,7 +166,7 @@ void TBuilder::ReadPlainText() {
   // unclosed one neither fails the read nor hides the rest of the file.
   // (The source's first character has been read already.)
   Lx.RawScript = true;
-  std::string line;
+  platform::TText line;
   while (Lx.CurChar != kEofChar) {
     if (Lx.CurChar == kEolChar) {
       CurSection->AppendText(line);
@@ -207,14 +203,14 @@ void ReadScript(TLexer& lx, const std::function<void(const std::string& language
     return;
   }
   std::string language;
-  if (const TAttribute* a = lx.TagAttributes.Find(syLanguage)) language = a->Text;
+  if (const TAttribute* a = lx.TagAttributes.Find(syLanguage)) language = a->Utf8();
   lx.RawScript = true;
   std::string text;
   try {
     for (;;) {
       lx.NextScriptSymbol();
       if (lx.CurSymbol == syEof || lx.CurSymbol == syScriptEnd) break;
-      const std::string piece = lx.CurSymbol == syEol ? std::string("\r\n") : lx.TokenText;
+      const std::string piece = lx.CurSymbol == syEol ? std::string("\r\n") : platform::ToUtf8(lx.TokenText);
       // A piece that does not fit is dropped; one byte stays for the NUL.
       if (text.size() + piece.size() + 1 <= kMaxScriptBytes) text += piece;
     }
@@ -238,6 +234,11 @@ void TBuilder::BuildScript() {
 
 // ------------------------------------------------------------ entry points
 
+std::string& ForcedCharset() {
+  static std::string charset;
+  return charset;
+}
+
 namespace {
 
 enum class TReadKind { Html, PlainText };
@@ -248,6 +249,8 @@ void RunRead(TSectionList& document, TAnchorList& anchors, const TIncludeType& o
   TLexer lexer;
   lexer.EventSender = document.Viewer;
   lexer.IncludeHandler = onInclude;
+  lexer.ForcedCharset = ForcedCharset();
+  lexer.PlainTextSource = kind == TReadKind::PlainText;
   TBuilder builder(lexer, document, anchors);
   builder.SoundHandler = onSound;
   try {

@@ -65,10 +65,16 @@ void ReadHtmlStrings(const TStringList& strings, Htmlsubs::TSectionList& documen
                      const TIncludeType& onInclude = {});
 void ReadTextStrings(const TStringList& strings, Htmlsubs::TSectionList& document, TAnchorList& anchors);
 
+// The character set the entry points read their bytes in, in place of
+// detection ("utf-8", "windows-1252", "koi8-r", ...); empty (the start) or a
+// name the decoder does not know: detected from the bytes. A byte-order mark
+// still decides. The viewer sets it before each read from its own property.
+std::string& ForcedCharset();
+
 // ---- Results of the last read ------------------------------------------------
 // TITLE and BASE of the last document read (or frame-set document scanned),
 // at most 255 characters each; emptied at the start of every read.
-const std::string& DocumentTitle();
+std::string DocumentTitle();  // UTF-8
 const std::string& DocumentBase();
 const std::string& DocumentBaseTarget();
 

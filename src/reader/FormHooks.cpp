@@ -12,9 +12,9 @@ TReaderHooks FormReaderHooks() {
     return Htmlsubs::ThtmlForm::Create(document, &attributes);
   };
   hooks.CurrentFormChanged = [](Htmlsubs::ThtmlForm* form) { Htmlsubs::SetCurrentForm(form); };
-  hooks.AddOption = [](Htmlsubs::TFormControlObj& control, const std::string& text, const std::string& value,
+  hooks.AddOption = [](Htmlsubs::TFormControlObj& control, const platform::TText& text, const platform::TText& value,
                        bool selected) { control.AddOption(text, value, selected); };
-  hooks.AddTextAreaLine = [](Htmlsubs::TFormControlObj& control, const std::string& line) { control.AddLine(line); };
+  hooks.AddTextAreaLine = [](Htmlsubs::TFormControlObj& control, const platform::TText& line) { control.AddLine(line); };
   return hooks;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "platform/TextDecoding.h"
 
 namespace HtmlReader {
 
@@ -23,15 +24,15 @@ constexpr std::array<bool, 256> MakeSimple() {
   t[9] = t[10] = t[13] = t['<'] = false;
   return t;
 }
-constexpr std::array<char, 256> MakeUpper() {
-  std::array<char, 256> t{};
-  for (int i = 0; i < 256; ++i) t[i] = static_cast<char>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
+constexpr std::array<TChar, 256> MakeUpper() {
+  std::array<TChar, 256> t{};
+  for (int i = 0; i < 256; ++i) t[i] = static_cast<TChar>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
   return t;
 }
 }  // namespace
 
 constexpr std::array<bool, 256> kSimpleChar = MakeSimple();
-constexpr std::array<char, 256> kUpperChar = MakeUpper();
+constexpr std::array<TChar, 256> kUpperChar = MakeUpper();
 
 }  // namespace detail
 
@@ -46,7 +47,8 @@ constexpr std::array<bool, 256> MakeTextChar() {
   t['&'] = t['<'] = t['>'] = false;
   return t;
 }
-constexpr auto kTextChar = MakeTextChar();
+constexpr auto kTextCharTable = MakeTextChar();
+inline bool IsTextChar(TChar c) { return c > 255 || kTextCharTable[c]; }
 
 // Bytes a text run may copy straight from the source: text characters that
 // NextChar would pass unchanged, blanks excluded (they are folded into one).
@@ -59,37 +61,42 @@ constexpr std::array<bool, 256> MakePlainRun(bool withSpace) {
 }
 constexpr auto kPlainRun = MakePlainRun(false);
 constexpr auto kPlainRunKeep = MakePlainRun(true);
+inline bool Plain(const bool* table, TChar c) { return c > 255 || table[c]; }
 
 #if defined(__SSE2__)
-// How many of the 16 bytes at p a text run copies as they stand: bytes of
-// kPlainRun (kPlainRunKeep when keeping spaces), and when folding also a
-// single space that an ordinary byte follows.
+// How many of the 8 code units at p a text run copies as they stand: units
+// of kPlainRun (kPlainRunKeep when keeping spaces; every unit above 255 is
+// plain), and when folding also a single space that an ordinary unit follows.
 template <bool keepSpaces>
-int PlainPrefix(const char* p) {
+int PlainPrefix(const TChar* p) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i above32 = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(33)), v);
-  const __m128i markup = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
-                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
-  const unsigned plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(markup, above32)));
-  const unsigned space = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+  // Unsigned comparison through the sign bit: units are 0 to 65,535.
+  const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+  const __m128i above32 = _mm_cmpgt_epi16(_mm_xor_si128(v, flip), _mm_set1_epi16(static_cast<short>(0x8000 + 32)));
+  const __m128i markup = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('&')), _mm_cmpeq_epi16(v, _mm_set1_epi16('<'))),
+                                      _mm_cmpeq_epi16(v, _mm_set1_epi16('>')));
+  const __m128i zero = _mm_setzero_si128();
+  const unsigned plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(_mm_andnot_si128(markup, above32), zero)));
+  const unsigned space = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(v, _mm_set1_epi16(' ')), zero)));
   // A space in the last place has no known follower and stops the block.
-  const unsigned bad = keepSpaces ? ~(plain | space) & 0xFFFFu : (~(plain | space) | (space & ~(plain >> 1))) & 0xFFFFu;
-  return bad ? __builtin_ctz(bad) : 16;
+  const unsigned bad = keepSpaces ? ~(plain | space) & 0xFFu : (~(plain | space) | (space & ~(plain >> 1))) & 0xFFu;
+  return bad ? __builtin_ctz(bad) : 8;
 }
 #endif
 
 // A chunk that holds only the end-of-input character; sources point at it
 // when they are used up, so every later read gives 26 again.
-const char kEofChunk[1] = {kEofChar};
+const TChar kEofChunk[1] = {kEofChar};
 
-inline bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-inline bool IsLetterChar(char c) { return IsLetter(detail::kUpperChar[static_cast<unsigned char>(c)]); }
+inline bool IsLetter(TChar c) { return c >= 'A' && c <= 'Z'; }
+inline bool IsDigit(TChar c) { return c >= '0' && c <= '9'; }
+inline bool IsHexDigit(TChar c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+inline bool IsBlankByte(TChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+inline bool IsLetterChar(TChar c) { return IsLetter(detail::UpperChar(c)); }
 
 // The integer conversion of attribute values: an optional sign and decimal
 // digits that fit 32 bits; anything else does not convert.
-bool ConvertInteger(std::string_view s, int32_t& out) {
+bool ConvertInteger(std::u16string_view s, int32_t& out) {
   std::size_t i = 0;
   bool neg = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
@@ -106,17 +113,15 @@ bool ConvertInteger(std::string_view s, int32_t& out) {
   return true;
 }
 
-int32_t IntegerOrZero(std::string_view s) {
+int32_t IntegerOrZero(std::u16string_view s) {
   int32_t v = 0;
   return ConvertInteger(s, v) ? v : 0;
 }
 
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
+bool EqualsIgnoringCase(const TText& a, const char* b) {
   std::size_t i = 0;
   for (; i < a.size() && b[i]; ++i)
-    if (detail::kUpperChar[static_cast<unsigned char>(a[i])] !=
-        detail::kUpperChar[static_cast<unsigned char>(b[i])])
-      return false;
+    if (detail::UpperChar(a[i]) != detail::kUpperChar[static_cast<unsigned char>(b[i])]) return false;
   return i == a.size() && b[i] == '\0';
 }
 
@@ -148,26 +153,54 @@ void TLexer::SetEofChunk() {
   end_ = kEofChunk + 1;
 }
 
-void TLexer::StartFile(const std::string& fileName) {
-  EndRead();
-  SourceKind = skFile;
-  fileName_ = fileName;
-  file_ = std::fopen(platform::MapFileName(fileName).c_str(), "rb");
-  if (!file_) throw platform::EInOutError::CantLoad(fileName);
-  fileBuffer_ = std::make_unique<char[]>(kFileBufferSize);
-  cur_ = end_ = fileBuffer_.get();
+void TLexer::StartDecoded(TSourceKind kind, std::string_view bytes) {
+  SourceKind = kind;
+  text_ = platform::DecodeDocument(bytes, PlainTextSource ? platform::TMarkup::PlainText : platform::TMarkup::Html,
+                                   ForcedCharset);
+  if (text_.empty()) {
+    SetEofChunk();
+  } else {
+    cur_ = text_.data();
+    end_ = cur_ + text_.size();
+  }
   RawScript = false;
   NextChar();
 }
 
+void TLexer::StartFile(const std::string& fileName) {
+  EndRead();
+  std::FILE* file = std::fopen(platform::MapFileName(fileName).c_str(), "rb");
+  if (!file) throw platform::EInOutError::CantLoad(fileName);
+  // The whole file: its character set is known only once all of it is seen
+  // (an undeclared file is UTF-8 only when every byte of it is).
+  std::string bytes;
+  std::unique_ptr<char[]> chunk = std::make_unique<char[]>(kFileBufferSize);
+  for (;;) {
+    const std::size_t n = std::fread(chunk.get(), 1, kFileBufferSize, file);
+    bytes.append(chunk.get(), n);
+    if (n < kFileBufferSize) break;
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) throw platform::EInOutError::CantLoad(fileName);
+  StartDecoded(skFile, bytes);
+}
+
 void TLexer::StartBuffer(const char* buffer, int32_t size) {
   EndRead();
+  StartDecoded(skBuffer, buffer && size > 0 ? std::string_view(buffer, static_cast<std::size_t>(size)) : std::string_view());
+}
+
+void TLexer::StartText(std::u16string_view text) {
+  EndRead();
   SourceKind = skBuffer;
-  if (!buffer || size <= 0) {
+  text_.assign(text);
+  platform::ReplaceReservedUnits(text_);
+  if (text_.empty()) {
     SetEofChunk();
   } else {
-    cur_ = buffer;
-    end_ = buffer + size;
+    cur_ = text_.data();
+    end_ = cur_ + text_.size();
   }
   RawScript = false;
   NextChar();
@@ -175,37 +208,63 @@ void TLexer::StartBuffer(const char* buffer, int32_t size) {
 
 void TLexer::StartStrings(const TStringList& strings) {
   EndRead();
+  // The set is detected over all the lines (as one text); each line is then
+  // decoded alone and cut to kMaxStringListLine code units.
+  std::string all;
+  for (const std::string& line : strings) {
+    all += line;
+    all += '\n';
+  }
+  std::size_t bom = 0;
+  platform::TCharset cs = platform::DetectCharset(
+      all, PlainTextSource ? platform::TMarkup::PlainText : platform::TMarkup::Html, &bom);
+  platform::TCharset forced;
+  if (bom == 0 && platform::CharsetFromLabel(ForcedCharset, forced)) cs = forced;
+  TText text;
+  for (std::size_t i = 0; i < strings.size(); ++i) {
+    std::string_view line = strings[i];
+    if (i == 0) line.remove_prefix(std::min(bom, line.size()));
+    TText t = platform::DecodeAs(line, cs);
+    if (t.size() > kMaxStringListLine) t.resize(kMaxStringListLine);
+    text += t;
+    // A line cut to the full length has no room left for its line end.
+    if (t.size() < kMaxStringListLine) text += kEolChar;
+  }
+  platform::ReplaceReservedUnits(text);
   SourceKind = skStrings;
-  strings_ = &strings;
-  nextLineIndex_ = 0;
-  chunkText_.clear();
-  cur_ = end_ = chunkText_.data();
+  text_ = std::move(text);
+  if (text_.empty()) {
+    SetEofChunk();
+  } else {
+    cur_ = text_.data();
+    end_ = cur_ + text_.size();
+  }
   RawScript = false;
   NextChar();
 }
 
 void TLexer::StartStream(std::istream& stream) {
   EndRead();
-  SourceKind = skStream;
-  stream_ = &stream;
   stream.clear();
   stream.seekg(0);
   // A stream that cannot seek is read from where it stands.
   if (stream.fail() && !stream.bad()) stream.clear();
-  chunkText_.clear();
-  cur_ = end_ = chunkText_.data();
-  RawScript = false;
-  NextChar();
+  std::string bytes;
+  std::unique_ptr<char[]> chunk = std::make_unique<char[]>(kStreamChunk);
+  for (;;) {
+    stream.read(chunk.get(), static_cast<std::streamsize>(kStreamChunk));
+    const std::size_t n = static_cast<std::size_t>(stream.gcount());
+    if (stream.bad()) throw platform::EInOutError("Stream read error");
+    bytes.append(chunk.get(), n);
+    if (n < kStreamChunk) break;
+  }
+  StartDecoded(skStream, bytes);
 }
 
 void TLexer::EndRead() {
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  fileBuffer_.reset();
-  strings_ = nullptr;
-  stream_ = nullptr;
+  text_.clear();
+  text_.shrink_to_fit();
+  includeText_.clear();
   TagAttributes.Clear();
   SetEofChunk();
   savedCur_ = savedEnd_ = nullptr;
@@ -219,67 +278,30 @@ int TLexer::Refill() {
     SourceKind = SavedSourceKind;
     cur_ = savedCur_;
     end_ = savedEnd_;
-    if (cur_ < end_) return static_cast<unsigned char>(*cur_++);
-  }
-  switch (SourceKind) {
-    case skFile: {
-      if (!file_) break;
-      std::size_t n = std::fread(fileBuffer_.get(), 1, kFileBufferSize, file_);
-      if (n == 0) {
-        if (std::ferror(file_)) throw platform::EInOutError::CantLoad(fileName_);
-        break;
-      }
-      cur_ = fileBuffer_.get();
-      end_ = cur_ + n;
-      return static_cast<unsigned char>(*cur_++);
-    }
-    case skStrings: {
-      if (!strings_ || nextLineIndex_ >= strings_->size()) break;
-      const std::string& line = (*strings_)[nextLineIndex_++];
-      chunkText_.assign(line, 0, kMaxStringListLine);
-      // A line cut to the full length has no room left for its line end.
-      if (chunkText_.size() < kMaxStringListLine) chunkText_ += kEolChar;
-      cur_ = chunkText_.data();
-      end_ = cur_ + chunkText_.size();
-      return static_cast<unsigned char>(*cur_++);
-    }
-    case skStream: {
-      if (!stream_) break;
-      chunkText_.resize(kStreamChunk);
-      stream_->read(chunkText_.data(), static_cast<std::streamsize>(kStreamChunk));
-      std::size_t n = static_cast<std::size_t>(stream_->gcount());
-      if (stream_->bad()) throw platform::EInOutError("Stream read error");
-      chunkText_.resize(n);
-      if (n < kStreamChunk) chunkText_ += kEofChar;
-      cur_ = chunkText_.data();
-      end_ = cur_ + chunkText_.size();
-      return static_cast<unsigned char>(*cur_++);
-    }
-    default:
-      break;
+    if (cur_ < end_) return *cur_++;
   }
   SetEofChunk();
-  return static_cast<unsigned char>(*cur_++);
+  return *cur_++;
 }
 
 // ---- Characters --------------------------------------------------------------
 
 void TLexer::SetChar(int c) {
-  CurChar = static_cast<char>(c);
-  CurUpper = detail::kUpperChar[static_cast<unsigned char>(c)];
+  CurChar = static_cast<TChar>(c);
+  CurUpper = detail::UpperChar(CurChar);
 }
 
 template <typename Keep, typename Take>
 void TLexer::TakeWhile(Keep keep, Take take) {
   while (keep(CurChar)) {
-    const char c = CurChar;
+    const TChar c = CurChar;
     take(&c, &c + 1);
     // What NextChar would pass through unchanged is taken as one span. Local
     // copies of the chunk pointers: take() writes memory that could alias them.
-    const char* p = cur_;
-    const char* q = p;
-    const char* e = end_;
-    while (q < e && detail::kSimpleChar[static_cast<unsigned char>(*q)] && keep(*q)) ++q;
+    const TChar* p = cur_;
+    const TChar* q = p;
+    const TChar* e = end_;
+    while (q < e && detail::SimpleChar(*q) && keep(*q)) ++q;
     if (q != p) take(p, q);
     cur_ = q;
     NextChar();
@@ -340,10 +362,10 @@ void TLexer::SkipDashComment() {
       // Only the next "-" matters: the bytes before it are passed over in the
       // chunk (line ends need no folding here), up to the end-of-input
       // character if it stands among them.
-      const char* dash = static_cast<const char*>(std::memchr(cur_, '-', static_cast<std::size_t>(end_ - cur_)));
-      const char* stop = dash ? dash : end_;
-      const char* eof = static_cast<const char*>(std::memchr(cur_, kEofChar, static_cast<std::size_t>(stop - cur_)));
-      cur_ = eof ? eof : stop;
+      const TChar* q = cur_;
+      const TChar* e = end_;
+      while (q < e && *q != '-' && *q != kEofChar) ++q;
+      cur_ = q;
       ReadFoldedChar(true);
     }
     ReadFoldedChar(true);
@@ -360,7 +382,7 @@ void TLexer::ProcessInclude() {
   std::string command;
   ReadFoldedChar(true);
   while (IsLetter(CurUpper)) {
-    if (command.size() < kMaxIncludeCommand) command += CurChar;
+    if (command.size() < kMaxIncludeCommand) command += static_cast<char>(CurChar);
     ReadFoldedChar(true);
   }
   // 2. The parameters, one line NAME="value" each. An include comment inside
@@ -373,7 +395,7 @@ void TLexer::ProcessInclude() {
     int32_t value;
     while (ReadAttribute(sy, name, value, text))
       if (params->size() < static_cast<std::size_t>(kMaxTagAttributes))
-        params->push_back(std::string(name.View()) + "=\"" + std::string(text.View()) + "\"");
+        params->push_back(std::string(name.Name, name.Size) + "=\"" + platform::ToUtf8(text.View()) + "\"");
   }
   inIncludeHeader_ = false;
   // 3.
@@ -384,12 +406,15 @@ void TLexer::ProcessInclude() {
   IncludeHandler(EventSender, command, std::move(params), buffer, size);
   // 5. The answer is read in place of the comment, one level deep.
   if (size > 0 && buffer) {
+    includeText_ = platform::DecodeDocument(std::string_view(buffer, static_cast<std::size_t>(size)),
+                                            platform::TMarkup::Html, ForcedCharset);
+    if (includeText_.empty()) return;
     SavedSourceKind = SourceKind;
     SourceKind = skInclude;
     savedCur_ = cur_;
     savedEnd_ = end_;
-    cur_ = buffer;
-    end_ = buffer + size;
+    cur_ = includeText_.data();
+    end_ = cur_ + includeText_.size();
   }
 }
 
@@ -404,7 +429,7 @@ void TLexer::NextSymbol() {
   } else if (CurChar == '&') {
     CurSymbol = syText;
     TokenText = ReadEntity();
-  } else if (kTextChar[static_cast<unsigned char>(CurChar)]) {
+  } else if (IsTextChar(CurChar)) {
     ReadText();
   } else {
     CurSymbol = syOtherChar;
@@ -427,9 +452,9 @@ void TLexer::ClearAttributes() {
   while (!TagAttributes.Empty()) spareAttributes_.push_back(TagAttributes.Extract(TagAttributes.Count() - 1));
 }
 
-void TLexer::AddAttribute(THtmlSymbol sy, int32_t value, std::string_view text) {
+void TLexer::AddAttribute(THtmlSymbol sy, int32_t value, std::u16string_view text) {
   if (spareAttributes_.empty()) {
-    TagAttributes.Add(std::make_unique<TAttribute>(sy, value, std::string(text)));
+    TagAttributes.Add(std::make_unique<TAttribute>(sy, value, TText(text)));
     return;
   }
   std::unique_ptr<TAttribute> a = std::move(spareAttributes_.back());
@@ -453,17 +478,17 @@ void TLexer::ReadTag() {
   // is what steps 1 and 2 below do one character at a time. A "<" after the
   // letters may open a comment, which the name goes on after ("<A<!-- -->B"
   // is "<AB"), so it is left to them.
-  const char* p = cur_;
-  const char* e = end_;
-  const char* n0 = p < e && *p == '/' ? p + 1 : p;
-  const char* q = n0;
+  const TChar* p = cur_;
+  const TChar* e = end_;
+  const TChar* n0 = p < e && *p == '/' ? p + 1 : p;
+  const TChar* q = n0;
   while (q < e && IsLetterChar(*q)) ++q;
   if (q > n0 && q < e && *q != '<') {
     endTag = n0 != p;
-    for (const char* k = n0; k < q && len < kMaxTagName; ++k) name[len++] = detail::kUpperChar[static_cast<unsigned char>(*k)];
+    for (const TChar* k = n0; k < q && len < kMaxTagName; ++k) name[len++] = static_cast<char>(detail::UpperChar(*k));
     CurSymbol = LookupTag(name, len, endTag);
     bool heading = CurSymbol == syHeading || CurSymbol == syHeadingEnd;
-    const char* close = *q == '>' ? q : heading && *q >= '1' && *q <= '6' && q + 1 < e && q[1] == '>' ? q + 1 : nullptr;
+    const TChar* close = *q == '>' ? q : heading && *q >= '1' && *q <= '6' && q + 1 < e && q[1] == '>' ? q + 1 : nullptr;
     if (close) {
       HeadingLevel = close == q ? 0 : *q - '0';
       if (IsCollectingTag(CurSymbol)) ClearAttributes();
@@ -482,12 +507,12 @@ void TLexer::ReadTag() {
     } else if (!IsLetter(CurUpper)) {
       // "<" before a blank or a digit is text; the character after it is left.
       CurSymbol = syText;
-      TokenText = "<";
+      TokenText = u"<";
       return;
     }
     // 2. + 3.
-    TakeWhile(IsLetterChar, [&](const char* from, const char* to) {
-      for (; from < to && len < kMaxTagName; ++from) name[len++] = detail::kUpperChar[static_cast<unsigned char>(*from)];
+    TakeWhile(IsLetterChar, [&](const TChar* from, const TChar* to) {
+      for (; from < to && len < kMaxTagName; ++from) name[len++] = static_cast<char>(detail::UpperChar(*from));
     });
     CurSymbol = LookupTag(name, len, endTag);
   }
@@ -506,7 +531,7 @@ void TLexer::ReadTag() {
   while (ReadAttribute(sy, attrName_, value, attrText_))
     if (collect && TagAttributes.Count() < kMaxTagAttributes) AddAttribute(sy, value, attrText_.View());
   // 7.
-  TakeWhile([](char c) { return c != '>' && c != kEofChar; }, [](const char*, const char*) {});
+  TakeWhile([](TChar c) { return c != '>' && c != kEofChar; }, [](const TChar*, const TChar*) {});
   NextChar();
 }
 
@@ -515,52 +540,52 @@ bool TLexer::ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& valu
   // chunk, without line ends, tabs, "<", "&" or character 26 in it: the
   // general reader below would read exactly this, one character at a time.
   // Anything else returns false with nothing consumed.
-  auto simple = [](char c) { return detail::kSimpleChar[static_cast<unsigned char>(c)] && c != kEofChar; };
-  const char* p = cur_;
-  const char* e = end_;
+  auto simple = [](TChar c) { return detail::SimpleChar(c) && c != kEofChar; };
+  const TChar* p = cur_;
+  const TChar* e = end_;
   name.ClearPadded();
-  name.Append(CurUpper);
-  while (p < e && IsLetterChar(*p)) name.Append(detail::kUpperChar[static_cast<unsigned char>(*p++)]);
+  name.AppendName(CurUpper);
+  while (p < e && IsLetterChar(*p)) name.AppendName(detail::UpperChar(*p++));
   if (p >= e) return false;
-  const char* next;  // the byte that becomes the current character
+  const TChar* next;  // the unit that becomes the current character
   text.Clear();
   bool hasValue = false;
   if (*p == '>') {
     next = p;
   } else if (*p == ' ') {
-    const char* r = p;
+    const TChar* r = p;
     while (r < e && *r == ' ') ++r;
     if (r >= e || *r == '=' || !simple(*r)) return false;
     next = r;
   } else if (*p == '=') {
-    const char* v = p + 1;
+    const TChar* v = p + 1;
     if (v >= e) return false;
-    const char c = *v;
+    const TChar c = *v;
     if (c == '"' || c == '\'') {
-      const char* q = v + 1;
+      const TChar* q = v + 1;
       while (q < e && *q != c && *q != '&' && simple(*q)) ++q;
       if (q >= e || *q != c || q - (v + 1) > static_cast<std::ptrdiff_t>(kMaxAttrValue)) return false;
-      const char* b = v + 1;
-      while (b < q && static_cast<unsigned char>(*b) <= 32) ++b;  // TrimBlanks
-      const char* t = q;
-      while (t > b && static_cast<unsigned char>(t[-1]) <= 32) --t;
+      const TChar* b = v + 1;
+      while (b < q && *b <= 32) ++b;  // TrimBlanks
+      const TChar* t = q;
+      while (t > b && t[-1] <= 32) --t;
       text.Append(b, t);
-      std::string_view tv = text.View();
-      std::size_t pc = tv.find('%');
-      value = IntegerOrZero(pc != std::string_view::npos && pc + 1 == tv.size() ? tv.substr(0, pc) : tv);
+      std::u16string_view tv = text.View();
+      std::size_t pc = tv.find(u'%');
+      value = IntegerOrZero(pc != std::u16string_view::npos && pc + 1 == tv.size() ? tv.substr(0, pc) : tv);
       next = q + 1;
     } else if (c == '+' || c == '-' || IsDigit(c)) {
-      const char* q = v + 1;
+      const TChar* q = v + 1;
       while (q < e && *q != ' ' && *q != '%' && *q != '>' && simple(*q)) ++q;
       if (q >= e || (*q != ' ' && *q != '%' && *q != '>') || q - v >= static_cast<std::ptrdiff_t>(kMaxAttrValue))
         return false;
       // The general reader looks past blanks after the number for a "%"
       // ("50 %"); spaces and then an ordinary byte other than "%" are taken
       // here, anything else is left to it.
-      const char* r = q;
+      const TChar* r = q;
       while (r < e && *r == ' ') ++r;
       if (r != q && (r >= e || *r == '%' || !simple(*r))) return false;
-      for (const char* k = v; k < q; ++k) text.Append(detail::kUpperChar[static_cast<unsigned char>(*k)]);
+      for (const TChar* k = v; k < q; ++k) text.Append(detail::UpperChar(*k));
       value = IntegerOrZero(text.View());
       if (*q == '%') {
         text.Append('%');
@@ -569,7 +594,7 @@ bool TLexer::ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& valu
       }
       next = r;
     } else if (c != ' ' && c != '>' && simple(c)) {
-      const char* q = v + 1;
+      const TChar* q = v + 1;
       while (q < e && *q != ' ' && *q != '>' && simple(*q)) ++q;
       if (q >= e || (*q != ' ' && *q != '>') || q - v > static_cast<std::ptrdiff_t>(kMaxAttrValue)) return false;
       text.Append(v, q);
@@ -582,7 +607,7 @@ bool TLexer::ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& valu
   } else {
     return false;
   }
-  sy = LookupAttribute(name.Data, name.Size);
+  sy = LookupAttribute(name.Name, name.Size);
   if (!hasValue) value = sy == syBorder ? 1 : 0;
   cur_ = next;
   NextChar();
@@ -595,14 +620,16 @@ bool TLexer::ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TS
   if (IsLetter(CurUpper) && ReadPlainAttribute(sy, name, value, text)) return true;
   name.ClearPadded();
   auto appendUpper = [](TShortText& t) {
-    return [&t](const char* p, const char* q) {
-      for (; p < q && t.Size < sizeof t.Data; ++p) t.Data[t.Size++] = detail::kUpperChar[static_cast<unsigned char>(*p)];
+    return [&t](const TChar* p, const TChar* q) {
+      for (; p < q; ++p) t.Append(detail::UpperChar(*p));
     };
   };
-  TakeWhile(IsLetterChar, appendUpper(name));
+  TakeWhile(IsLetterChar, [&name](const TChar* p, const TChar* q) {
+    for (; p < q; ++p) name.AppendName(detail::UpperChar(*p));
+  });
   if (name.Empty()) return false;
   // 2.
-  sy = LookupAttribute(name.Data, name.Size);
+  sy = LookupAttribute(name.Name, name.Size);
   SkipBlanks();
   text.Clear();
   value = sy == syBorder ? 1 : 0;  // BORDER alone means a border of 1
@@ -610,37 +637,37 @@ bool TLexer::ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TS
   // 3.
   NextChar();
   SkipBlanks();
-  auto append = [&text](const char* p, const char* q) { text.Append(p, q); };
+  auto append = [&text](const TChar* p, const TChar* q) { text.Append(p, q); };
   if (CurChar == '"' || CurChar == '\'') {
-    const char quote = CurChar;
+    const TChar quote = CurChar;
     NextChar();
     while (CurChar != quote && CurChar != kEofChar) {
       if (CurChar == kEolChar) {
         NextChar();  // line ends inside quotes are dropped
       } else if (CurChar == '&') {
-        std::string e = ReadEntity();
+        TText e = ReadEntity();
         text.Append(e.data(), e.data() + e.size());
       } else {
-        TakeWhile([quote](char c) { return c != quote && c != kEofChar && c != kEolChar && c != '&'; }, append);
+        TakeWhile([quote](TChar c) { return c != quote && c != kEofChar && c != kEolChar && c != '&'; }, append);
       }
     }
     if (CurChar == quote) NextChar();
     // TrimBlanks in place.
     std::size_t b = 0, e = text.Size;
-    while (e > 0 && static_cast<unsigned char>(text.Data[e - 1]) <= 32) --e;
-    while (b < e && static_cast<unsigned char>(text.Data[b]) <= 32) ++b;
-    if (b > 0) std::memmove(text.Data, text.Data + b, e - b);
+    while (e > 0 && text.Data[e - 1] <= 32) --e;
+    while (b < e && text.Data[b] <= 32) ++b;
+    if (b > 0) std::memmove(text.Data, text.Data + b, (e - b) * sizeof(TChar));
     text.Size = e - b;
     // "50%" is the number 50.
-    std::string_view v = text.View();
-    std::size_t pc = v.find('%');
-    value = IntegerOrZero(pc != std::string_view::npos && pc + 1 == v.size() ? v.substr(0, pc) : v);
+    std::u16string_view v = text.View();
+    std::size_t pc = v.find(u'%');
+    value = IntegerOrZero(pc != std::u16string_view::npos && pc + 1 == v.size() ? v.substr(0, pc) : v);
   } else if (CurChar == '+' || CurChar == '-' || IsDigit(CurChar)) {
     if (CurChar == '+' || CurChar == '-') {
       text.Append(CurChar);
       NextChar();
     }
-    TakeWhile([](char c) { return c != ' ' && c != kEolChar && c != kEofChar && c != '%' && c != '>'; },
+    TakeWhile([](TChar c) { return c != ' ' && c != kEolChar && c != kEofChar && c != '%' && c != '>'; },
               appendUpper(text));
     SkipBlanks();
     value = IntegerOrZero(text.View());
@@ -649,52 +676,78 @@ bool TLexer::ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TS
       NextChar();
     }
   } else {
-    TakeWhile([](char c) { return c != ' ' && c != kEolChar && c != kEofChar && c != '>'; }, append);
+    TakeWhile([](TChar c) { return c != ' ' && c != kEolChar && c != kEofChar && c != '>'; }, append);
     value = 0;
   }
   return true;
 }
 
-std::string TLexer::ReadEntity() {
+TText TLexer::ReadEntity() {
   // 1. Past the "&".
   NextChar();
-  std::string digits;
   if (CurChar == '#') {
-    // 2. "&#n;": four digits are too many for a character and stay as written.
+    // 2. "&#n;" and "&#xh;": any code point. Values beyond U+10FFFF, the
+    //    surrogates and 0 give U+FFFD; 128 to 159 are read as the
+    //    Windows-1252 characters of those bytes, as browsers do; the other
+    //    controls below 32 (but tab and line feed) stay as written.
+    TText written = u"&#";
     NextChar();
-    while (IsDigit(CurChar)) {
-      digits += CurChar;
+    bool hex = false;
+    if (CurChar == 'x' || CurChar == 'X') {
+      hex = true;
+      written += CurChar;
       NextChar();
-      if (digits.size() == 4) return "&#" + digits;
     }
-    bool semicolon = CurChar == ';';
+    const std::size_t digitsStart = written.size();
+    uint32_t n = 0;
+    while (hex ? IsHexDigit(CurChar) : IsDigit(CurChar)) {
+      const uint32_t d = CurChar <= '9' ? CurChar - '0' : (CurChar | 0x20) - 'a' + 10;
+      // Held just above the largest code point, so that long runs of digits
+      // cannot overflow.
+      n = std::min<uint32_t>(n * (hex ? 16 : 10) + d, 0x110000);
+      if (written.size() < kMaxTokenText) written += CurChar;
+      NextChar();
+    }
+    const bool semicolon = CurChar == ';';
     if (semicolon) NextChar();
-    if (!digits.empty()) {
-      int n = std::stoi(digits);
-      if (n == 9) return " ";
-      if (n == 10 || (n >= 32 && n <= 255)) return std::string(1, static_cast<char>(n));
+    if (written.size() > digitsStart) {
+      if (n == 9) return u" ";
+      if (n == 10) return TText(1, u'\n');
+      if (n >= 128 && n <= 159) return TText(1, platform::UnicodeOf1252(static_cast<uint8_t>(n)));
+      if (n == 0 || n > 0x10FFFF || platform::IsSurrogate(n)) return TText(1, platform::kReplacementChar);
+      if (n >= 32) {
+        TText out;
+        platform::AppendCodePoint(out, n);
+        // The marker units never come from the text.
+        platform::ReplaceReservedUnits(out);
+        return out;
+      }
     }
-    return "&#" + digits + (semicolon ? ";" : "");
+    return semicolon ? written + u";" : written;
   }
-  // 3. "&name;": seven characters are too many for a name.
-  std::string name;
+  // 3. "&name;": a name longer than the longest in the table stays as written.
+  TText name;
   while (IsDigit(CurChar) || IsLetter(CurUpper)) {
     name += CurChar;
     NextChar();
-    if (name.size() == 7) return "&" + name;
+    if (name.size() > kMaxEntityName) return u"&" + name;
   }
   bool semicolon = CurChar == ';';
   if (semicolon) NextChar();
-  char ch;
-  if (LookupEntity(name, ch)) return std::string(1, ch);
-  return "&" + name + (semicolon ? ";" : "");
+  if (const TEntityEntry* e = LookupEntity(name)) {
+    TText out;
+    platform::AppendCodePoint(out, e->First);
+    if (e->Second) platform::AppendCodePoint(out, e->Second);
+    return out;
+  }
+  return u"&" + name + (semicolon ? u";" : u"");
 }
 
 void TLexer::ReadText() {
-  char buf[kMaxTextRun];
+  TChar buf[kMaxTextRun];
   std::size_t n = 0;
   const bool* plain = KeepSpaces ? kPlainRunKeep.data() : kPlainRun.data();
-  while (n < kMaxTextRun && kTextChar[static_cast<unsigned char>(CurChar)]) {
+  while (n < kMaxTextRun && IsTextChar(CurChar)) {
     if (!KeepSpaces && (CurChar == ' ' || CurChar == kEolChar)) {
       buf[n++] = ' ';  // a run of blanks becomes one space
       SkipBlanks();
@@ -704,29 +757,29 @@ void TLexer::ReadText() {
     // Ordinary bytes go straight from the source: NextChar would pass them
     // through unchanged. Between words, a run of blanks (spaces, tabs, line
     // ends) followed by an ordinary byte becomes one space here as well.
-    const char* q = cur_;
-    const char* e = end_;
+    const TChar* q = cur_;
+    const TChar* e = end_;
     while (n < kMaxTextRun) {
 #if defined(__SSE2__)
-      // Sixteen bytes at a time while they are ordinary, or (folding) single
-      // spaces each followed by an ordinary byte. The byte copied last is
+      // Eight units at a time while they are ordinary, or (folding) single
+      // spaces each followed by an ordinary unit. The unit copied last is
       // never a space here, so no two spaces meet across blocks.
-      if (e - q >= 16 && n + 16 <= kMaxTextRun) {
+      if (e - q >= 8 && n + 8 <= kMaxTextRun) {
         const int k = KeepSpaces ? PlainPrefix<true>(q) : PlainPrefix<false>(q);
-        std::memcpy(buf + n, q, 16);
+        std::memcpy(buf + n, q, 8 * sizeof(TChar));
         n += static_cast<std::size_t>(k);
         q += k;
-        if (k == 16) continue;
+        if (k == 8) continue;
       }
 #endif
-      if (q < e && plain[static_cast<unsigned char>(*q)]) {
+      if (q < e && Plain(plain, *q)) {
         buf[n++] = *q++;
         continue;
       }
       if (!KeepSpaces && q < e && IsBlankByte(*q)) {
-        const char* r = q + 1;
+        const TChar* r = q + 1;
         while (r < e && IsBlankByte(*r)) ++r;
-        if (r < e && plain[static_cast<unsigned char>(*r)] && n + 1 < kMaxTextRun) {
+        if (r < e && Plain(plain, *r) && n + 1 < kMaxTextRun) {
           buf[n++] = ' ';
           buf[n++] = *r;
           q = r + 1;
@@ -752,7 +805,7 @@ void TLexer::NextTextAreaSymbol() {
     CurSymbol = syEol;
     NextChar();
   } else if (CurChar == '<') {
-    TokenText = "<";
+    TokenText = u"<";
     NextChar();
     // The word stops at the end of input too, and at the token's length, so
     // that nothing of a long word is lost.
@@ -766,10 +819,7 @@ void TLexer::NextTextAreaSymbol() {
     CurSymbol = syText;
     TokenText = ReadEntity();
   } else {
-    auto inRun = [](char c) {
-      unsigned char u = static_cast<unsigned char>(c);
-      return u >= 32 && c != '&' && c != '<';
-    };
+    auto inRun = [](TChar c) { return c >= 32 && c != '&' && c != '<'; };
     while (TokenText.size() < kMaxTextRun && inRun(CurChar)) {
       TokenText += CurChar;
       NextChar();
@@ -792,7 +842,7 @@ void TLexer::NextScriptSymbol() {
     CurSymbol = syEol;
     NextChar();
   } else if (CurChar == '<') {
-    TokenText = "<";
+    TokenText = u"<";
     NextChar();
     CurSymbol = syUnknownTag;
     for (int k = 0; k < 7 && (CurChar == '/' || IsLetter(CurUpper)); ++k) {

@@ -1,6 +1,8 @@
 #pragma once
-// The lexer: the first stage of the HTML reader. It reads characters from a
-// file, a memory buffer, a string list or a stream, folds line ends, removes
+// The lexer: the first stage of the HTML reader. It reads a file, a memory
+// buffer, a string list or a stream, decodes its bytes into UTF-16 text
+// (platform/TextDecoding.h: byte-order mark, META charset, UTF-8, else
+// Windows-1252), and then reads that text's code units: it folds line ends, removes
 // comments, answers include comments through the host's handler, and cuts the
 // text into symbols: tags with their attributes, text runs, entities and
 // single characters.
@@ -28,22 +30,26 @@
 #include "HTMLUn2/Lists.h"
 #include "HTMLUn2/Symbols.h"
 #include "platform/Limits.h"
+#include "platform/Text.h"
 
 class QObject;
 
 namespace HtmlReader {
 
 using HTMLUn2::THtmlSymbol;
+using platform::TChar;
+using platform::TText;
 
 // Where the next raw character comes from.
 enum TSourceKind : uint8_t { skFile = 0, skBuffer = 1, skStrings = 2, skStream = 3, skInclude = 4 };
 
 // A list of lines (the string-list source, the parameters of an include).
+// The lines of a string-list source are bytes, decoded like a file.
 using TStringList = std::vector<std::string>;
 
-// The host's answer to an include comment. The handler owns Params. It may
-// set Buffer and BuffSize (preset to 0) to a text that is read in place of
-// the comment; that text must stay valid until the read ends.
+// The host's answer to an include comment. The handler owns Params (UTF-8).
+// It may set Buffer and BuffSize (preset to 0) to bytes that are read in
+// place of the comment, decoded by the same rules as a document.
 using TIncludeType = std::function<void(QObject* Sender, const std::string& Command,
                                         std::unique_ptr<TStringList> Params, const char*& Buffer,
                                         int32_t& BuffSize)>;
@@ -56,40 +62,51 @@ constexpr std::size_t kMaxTokenText = 150;      // characters of TokenText
 constexpr std::size_t kMaxTextRun = 100;        // characters of one text-run symbol
 constexpr std::size_t kMaxIncludeCommand = 255; // letters of an include command
 constexpr std::size_t kMaxStringListLine = 255; // characters kept of a string-list line
-constexpr std::size_t kFileBufferSize = 2000;   // the file source's buffer
-constexpr std::size_t kStreamChunk = 250;       // bytes read from a stream at a time
+constexpr std::size_t kFileBufferSize = 64 * 1024;  // bytes read from a file at a time
+constexpr std::size_t kStreamChunk = 64 * 1024;     // bytes read from a stream at a time
 using platform::kMaxTagAttributes;  // attributes kept per tag
 
 // Character 26 (Ctrl-Z) stands for the end of input; every source returns it
 // at its end and keeps returning it.
-constexpr char kEofChar = 26;
+constexpr TChar kEofChar = 26;
 // Every line end (CR, LF, CR LF, LF CR) is folded into one character 13.
-constexpr char kEolChar = 13;
+constexpr TChar kEolChar = 13;
 
 // True for the tags whose attributes are collected into TagAttributes.
 bool IsCollectingTag(THtmlSymbol sy);
 
-// A name or value being read: at most 255 characters in place, no allocation.
+// A name or value being read: at most 255 code units in place, no allocation.
+// Names are ASCII letters; their units stand zero-padded in Name for the
+// table lookups.
 struct TShortText {
-  char Data[HTMLUn2::kMaxShortString];
+  TChar Data[HTMLUn2::kMaxShortString];
+  char Name[HTMLUn2::kMaxShortString];
   std::size_t Size = 0;
   void Clear() { Size = 0; }
   // Empty, with zeros where a name's first letters go (see LookupTag).
   void ClearPadded() {
     Size = 0;
-    std::memset(Data, 0, HTMLUn2::kPaddedNameBuffer);
+    std::memset(Name, 0, HTMLUn2::kPaddedNameBuffer);
   }
   bool Empty() const { return Size == 0; }
-  void Append(char c) {
-    if (Size < sizeof Data) Data[Size++] = c;
+  static constexpr std::size_t kCapacity = HTMLUn2::kMaxShortString;
+  void Append(TChar c) {
+    if (Size < kCapacity) Data[Size++] = c;
+  }
+  // A letter of a name (upper case ASCII).
+  void AppendName(TChar c) {
+    if (Size < kCapacity) {
+      Name[Size] = static_cast<char>(c);
+      Data[Size++] = c;
+    }
   }
   // Appends what fits of [p, q).
-  void Append(const char* p, const char* q) {
-    const std::size_t n = std::min(static_cast<std::size_t>(q - p), sizeof Data - Size);
-    std::memcpy(Data + Size, p, n);
+  void Append(const TChar* p, const TChar* q) {
+    const std::size_t n = std::min(static_cast<std::size_t>(q - p), kCapacity - Size);
+    std::memcpy(Data + Size, p, n * sizeof(TChar));
     Size += n;
   }
-  std::string_view View() const { return {Data, Size}; }
+  std::u16string_view View() const { return {Data, Size}; }
 };
 
 class TLexer {
@@ -108,13 +125,23 @@ class TLexer {
   // kFileBufferSize buffer. platform::EInOutError with the name when it
   // cannot be opened; also when it cannot be read later.
   void StartFile(const std::string& fileName);
-  // The bytes [buffer, buffer + size); the caller keeps them valid.
+  // The bytes [buffer, buffer + size), decoded at once (the caller's bytes
+  // are not used after the call).
   void StartBuffer(const char* buffer, int32_t size);
+  // Text that is already decoded.
+  void StartText(std::u16string_view text);
   // Every line followed by a line end; lines are cut to kMaxStringListLine
   // characters, and a line of that length gets no line end.
   void StartStrings(const TStringList& strings);
   // The stream from its start, in chunks of kStreamChunk bytes.
   void StartStream(std::istream& stream);
+  // The character set the next Start... reads its bytes in ("utf-8",
+  // "windows-1252", "koi8-r", ...), in place of detection; empty or an unknown
+  // name: detected. A byte-order mark still decides.
+  std::string ForcedCharset;
+  // Whether the next Start... reads its bytes as HTML (a META charset counts)
+  // or as plain text.
+  bool PlainTextSource = false;
   // Closes the file and frees its buffer, and empties TagAttributes. Called by
   // the destructor as well, so a failed read cleans up too.
   void EndRead();
@@ -143,10 +170,10 @@ class TLexer {
   // ---- State the builder reads -----------------------------------------------
   TSourceKind SourceKind = skBuffer;
   TSourceKind SavedSourceKind = skBuffer;  // the kind to return to after an include
-  char CurChar = kEofChar;
-  char CurUpper = kEofChar;  // CurChar with a to z upper-cased, nothing else
+  TChar CurChar = kEofChar;
+  TChar CurUpper = kEofChar;  // CurChar with a to z upper-cased, nothing else
   THtmlSymbol CurSymbol = HTMLUn2::syEof;
-  std::string TokenText;  // at most kMaxTokenText characters
+  TText TokenText;  // at most kMaxTokenText code units
   int HeadingLevel = 0;   // 0 to 6
   // The attributes of the last tag of the collecting set; other tags leave
   // the previous tag's attributes in place.
@@ -164,13 +191,13 @@ class TLexer {
  private:
   // The raw characters come from the chunk [cur_, end_). Every character read
   // stands at cur_[-1], so giving one back is --cur_.
-  const char* cur_ = nullptr;
-  const char* end_ = nullptr;
+  const TChar* cur_ = nullptr;
+  const TChar* end_ = nullptr;
   // cur_ just after the last tab read as the current character; a chunk
   // change forgets it (the next chunk may reuse the same memory).
-  const char* tabEnd_ = nullptr;
+  const TChar* tabEnd_ = nullptr;
 
-  int ReadRawChar() { return cur_ < end_ ? static_cast<unsigned char>(*cur_++) : Refill(); }
+  int ReadRawChar() { return cur_ < end_ ? *cur_++ : Refill(); }
   int Refill();
   void SetEofChunk();
   void ReadFoldedChar(bool inComment);
@@ -182,25 +209,21 @@ class TLexer {
   void ReadTag();
   bool ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text);
   bool ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text);
-  std::string ReadEntity();
+  TText ReadEntity();
+  void StartDecoded(TSourceKind kind, std::string_view bytes);
   void ReadText();
   // NextChar while keep(CurChar), handing what was read to take(first, last)
   // in spans; ordinary bytes are taken straight from the chunk.
   template <typename Keep, typename Take>
   void TakeWhile(Keep keep, Take take);
   void ClearAttributes();
-  void AddAttribute(THtmlSymbol sy, int32_t value, std::string_view text);
+  void AddAttribute(THtmlSymbol sy, int32_t value, std::u16string_view text);
 
-  // Sources.
-  std::FILE* file_ = nullptr;
-  std::string fileName_;
-  std::unique_ptr<char[]> fileBuffer_;
-  const TStringList* strings_ = nullptr;
-  std::size_t nextLineIndex_ = 0;
-  std::istream* stream_ = nullptr;
-  std::string chunkText_;  // the current line or block of a string-list or stream source
-  const char* savedCur_ = nullptr;  // the outer source's chunk during an include
-  const char* savedEnd_ = nullptr;
+  // The decoded text of the source, and of the include being read.
+  TText text_;
+  TText includeText_;
+  const TChar* savedCur_ = nullptr;  // the outer source's place during an include
+  const TChar* savedEnd_ = nullptr;
   bool inIncludeHeader_ = false;  // reading an include comment's parameters
   // Attribute records of earlier tags, reused so that a tag costs no
   // allocation once the reader has warmed up.
@@ -214,16 +237,19 @@ namespace detail {
 // Bytes that NextChar can take as they are: no line end or tab to fold and no
 // "<" that might open a comment.
 extern const std::array<bool, 256> kSimpleChar;
-extern const std::array<char, 256> kUpperChar;
+extern const std::array<TChar, 256> kUpperChar;
+// The same for every code unit (units beyond 255 are simple and have no case).
+inline bool SimpleChar(TChar c) { return c > 255 || kSimpleChar[c]; }
+inline TChar UpperChar(TChar c) { return c > 255 ? c : kUpperChar[c]; }
 }  // namespace detail
 
 inline void TLexer::NextChar() {
   if (cur_ < end_) {
-    unsigned char b = static_cast<unsigned char>(*cur_);
-    if (detail::kSimpleChar[b]) {
+    const TChar b = *cur_;
+    if (detail::SimpleChar(b)) {
       ++cur_;
-      CurChar = static_cast<char>(b);
-      CurUpper = detail::kUpperChar[b];
+      CurChar = b;
+      CurUpper = detail::UpperChar(b);
       return;
     }
     // A "<" that cannot open a comment.

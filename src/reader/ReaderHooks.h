@@ -29,11 +29,11 @@ struct TReaderHooks {
   std::function<void(Htmlsubs::ThtmlForm* form)> CurrentFormChanged;
   // One OPTION of a SELECT: its trimmed text (never empty, at most 80
   // characters), its VALUE (at most 80) and whether it had SELECTED.
-  std::function<void(Htmlsubs::TFormControlObj& control, const std::string& text, const std::string& value,
+  std::function<void(Htmlsubs::TFormControlObj& control, const platform::TText& text, const platform::TText& value,
                      bool selected)>
       AddOption;
-  // One line of a TEXTAREA's initial text (at most 255 characters).
-  std::function<void(Htmlsubs::TFormControlObj& control, const std::string& line)> AddTextAreaLine;
+  // One line of a TEXTAREA's initial text (at most 255 code units).
+  std::function<void(Htmlsubs::TFormControlObj& control, const platform::TText& line)> AddTextAreaLine;
   // A complete MAP (one that had its /MAP), with its upper-cased NAME and
   // its areas. Empty: the map joins the document's ImageMaps. A map cut off
   // by the end of input is freed instead.

@@ -16,9 +16,8 @@ using Htmlsubs::TSection;
 using Htmlsubs::TSectionBase;
 using Htmlsubs::TSectionList;
 
-std::string DumpQuoted(const std::string& bytes) {
-  return Htmlsubs::DumpQuote(bytes.data(), static_cast<int>(bytes.size()));
-}
+std::string DumpQuoted(const std::string& utf8) { return platform::QuoteForDump(platform::FromUtf8(utf8)); }
+std::string DumpQuoted(const platform::TText& text) { return platform::QuoteForDump(text); }
 
 namespace {
 
@@ -127,15 +126,15 @@ struct TSectionsWalk {
 // Collects the selected text without a size limit.
 class TStringBuffer : public HTMLUn2::SelTextCount {
  public:
-  explicit TStringBuffer(std::string& out) : out_(out) {}
-  void AppendChars(const char* chars, int32_t count) override {
+  explicit TStringBuffer(platform::TText& out) : out_(out) {}
+  void AppendChars(const char16_t* chars, int32_t count) override {
     for (int32_t i = 0; i < count; ++i)
       if (chars[i] != HTMLUn2::kControlMarker && chars[i] != HTMLUn2::kImageMarker) out_ += chars[i];
     Length += count;
   }
 
  private:
-  std::string& out_;
+  platform::TText& out_;
 };
 
 }  // namespace
@@ -163,12 +162,12 @@ int32_t LayoutForDump(TSectionList& document, int clientWidth) {
 std::string DumpLayout(const TSectionList& document) { return Htmlsubs::DumpLayout(document); }
 
 std::string CopyAllText(TSectionList& document) {
-  std::string text;
+  platform::TText text;
   const TSectionBase* last = document.Last();
-  if (!last) return text;
+  if (!last) return {};
   document.SelBegin = 0;
   document.SelEnd = last->FirstIndex + last->IndexCount;
-  if (document.SelEnd <= 0) return text;
+  if (document.SelEnd <= 0) return {};
   struct Release {
     TSectionList& list;
     ~Release() { list.SelectionBuffer.reset(); }
@@ -176,7 +175,7 @@ std::string CopyAllText(TSectionList& document) {
   document.SelectionBuffer = std::make_unique<TStringBuffer>(text);
   document.CopySelection();
   document.SelectionBuffer->Finish();
-  return text;
+  return platform::ToUtf8(text);
 }
 
 void ReadForDump(const std::string& fileName, TSectionList& document, TAnchorList& anchors) {

@@ -23,8 +23,10 @@
 
 namespace HtmlReader {
 
-// Bytes in double quotes: \" and \\ escaped, bytes below 32 or above 126 as \xHH.
-std::string DumpQuoted(const std::string& bytes);
+// A text in double quotes: \" and \\ escaped, controls as \xHH, the rest
+// in UTF-8 (platform::QuoteForDump). The std::string form takes UTF-8.
+std::string DumpQuoted(const std::string& utf8);
+std::string DumpQuoted(const platform::TText& text);
 
 // The document after a read: the three reader results, every section
 // (numbered in document order, cells included), and the anchors with the
@@ -46,7 +48,7 @@ int32_t LayoutForDump(Htmlsubs::TSectionList& document, int clientWidth);
 std::string DumpLayout(const Htmlsubs::TSectionList& document);
 
 // The text that selecting the whole laid-out document and copying it gives,
-// without the clipboard's size limit. Call LayoutForDump first.
+// without the clipboard's size limit, in UTF-8. Call LayoutForDump first.
 std::string CopyAllText(Htmlsubs::TSectionList& document);
 
 // Reads a file for the dumps: a name ending in ".txt" as plain text, every

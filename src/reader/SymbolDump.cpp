@@ -7,25 +7,7 @@ namespace HtmlReader {
 
 using namespace HTMLUn2;
 
-std::string QuoteDumpText(const std::string& text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 32 || u > 126) {
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-  return out;
-}
+std::string QuoteDumpText(const platform::TText& text) { return platform::QuoteForDump(text); }
 
 std::string FormatSymbol(const TLexer& lexer) {
   std::string line = SymbolName(lexer.CurSymbol);

@@ -9,9 +9,9 @@
 
 namespace HtmlReader {
 
-// The text in double quotes, with \" and \\ and \xHH for bytes below 32 or
-// above 126.
-std::string QuoteDumpText(const std::string& text);
+// The text in double quotes, with \" and \\ escaped, \xHH for controls and
+// every other character in UTF-8.
+std::string QuoteDumpText(const platform::TText& text);
 
 // The line of the lexer's current symbol: its name; " level=N" for headings;
 // the quoted TokenText when there is one; for a start tag of the collecting

@@ -28,14 +28,14 @@ FontSpec Arial8() {
 TEST(TextExtentOf, WidthLowHeightHigh) {
   RecordingCanvas c;
   c.SetFont(Arial8());
-  const uint32_t e = TextExtentOf(c, "Hello world", 11);
+  const uint32_t e = TextExtentOf(c, u"Hello world", 11);
   EXPECT_EQ(ExtentWidth(e), c.TextWidth("Hello world"));
   EXPECT_EQ(ExtentHeight(e), c.TextHeight());
-  EXPECT_EQ(ExtentWidth(TextExtentOf(c, "x", 0)), 0);
-  EXPECT_EQ(ExtentWidth(TextExtentOf(c, "x", -3)), 0);
+  EXPECT_EQ(ExtentWidth(TextExtentOf(c, u"x", 0)), 0);
+  EXPECT_EQ(ExtentWidth(TextExtentOf(c, u"x", -3)), 0);
   // 20,000 wide letters are far wider than 16 bits: the width saturates and
   // does not wrap round to a small number (nor spill into the height).
-  const std::string wide(20000, 'W');
+  const std::u16string wide(20000, u'W');
   const uint32_t big = TextExtentOf(c, wide.data(), static_cast<int>(wide.size()));
   EXPECT_EQ(ExtentWidth(big), 0xFFFF);
   EXPECT_EQ(ExtentHeight(big), c.TextHeight());
@@ -69,7 +69,7 @@ TEST_P(WrappedText, DrawsTheLinesThatFit) {
   const int x1 = 10, y1 = 20;
   const int x2 = x1 + c.boxWidthInM * canvas.TextWidth("M");
   const int y2 = y1 + c.linesHigh * lh + c.extraPixels;
-  DrawWrappedText(canvas, x1, y1, x2, y2, c.text);
+  DrawWrappedText(canvas, x1, y1, x2, y2, platform::Widen(c.text));
   std::vector<std::string> texts;
   for (const std::string& l : canvas.Lines()) {
     if (l.rfind("TEXT", 0) != 0) continue;
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WrappedText, LinesAreClippedToTheBox) {
   RecordingCanvas canvas;
   canvas.SetFont(Arial8());
-  DrawWrappedText(canvas, 5, 6, 40, 6 + canvas.TextHeight(), "WWWWWWWWWWWW");
+  DrawWrappedText(canvas, 5, 6, 40, 6 + canvas.TextHeight(), u"WWWWWWWWWWWW");
   ASSERT_EQ(canvas.Lines().size(), 2u);
   EXPECT_EQ(canvas.Lines()[0], "CLIP 5 6 40 " + std::to_string(6 + canvas.TextHeight()));
 }

@@ -99,11 +99,15 @@ TEST(AttributeList, FindFirstMatch) {
   list.Add(std::make_unique<TAttribute>(syBorder, 1, ""));
   list.Add(std::make_unique<TAttribute>(syHref, 0, "b.htm"));
   ASSERT_TRUE(list.Find(syHref, out));
-  EXPECT_EQ("a.htm", out->Text);
+  EXPECT_EQ(u"a.htm", out->Text);
   const TAttribute* before = out;
   EXPECT_FALSE(list.Find(syWidth, out));
   EXPECT_EQ(before, out);
-  EXPECT_EQ(std::string(255, 'x'), TAttribute(syAlt, 0, std::string(400, 'x')).Text);
+  EXPECT_EQ(std::u16string(255, u'x'), TAttribute(syAlt, 0, std::u16string(400, u'x')).Text);
+  // A cut never keeps the first half of a surrogate pair.
+  std::u16string pairs;
+  for (int i = 0; i < 200; ++i) pairs += u"\U0001F600";
+  EXPECT_EQ(254u, TAttribute(syAlt, 0, pairs).Text.size());
 }
 
 }  // namespace

@@ -84,11 +84,7 @@ TEST(Symbols, EveryTableEntryIsFoundByItsName) {
     EXPECT_EQ(e.End, LookupTag(e.Name, true)) << e.Name;
   }
   for (const auto& e : kAttributeTable) EXPECT_EQ(e.Symbol, LookupAttribute(e.Name)) << e.Name;
-  for (const auto& e : kEntityTable) {
-    char ch = 0;
-    EXPECT_TRUE(LookupEntity(e.Name, ch)) << e.Name;
-    EXPECT_EQ(e.Char, static_cast<unsigned char>(ch)) << e.Name;
-  }
+  for (const auto& e : kEntityTable) EXPECT_EQ(&e, LookupEntity(platform::Widen(e.Name))) << e.Name;
 }
 
 TEST(Symbols, AttributeLookup) {
@@ -104,22 +100,31 @@ TEST(Symbols, AttributeLookup) {
 }
 
 TEST(Symbols, EntityLookupIsCaseSensitive) {
+  // Every HTML name: HTML 4's Latin-1, symbol and Greek sets, the HTML5
+  // additions (some of two characters), the first and the last entry.
   struct {
     const char* name;
-    bool found;
-    int code;
+    char32_t first, second;  // 0: not found
   } cases[] = {
-      {"amp", true, '&'},   {"lt", true, '<'},       {"gt", true, '>'},
-      {"quot", true, '"'},  {"nbsp", true, 160},     {"yuml", true, 255},
-      {"Agrave", true, 192}, {"agrave", true, 224},  {"copy", true, 169},
-      {"AMP", false, 0},    {"Amp", false, 0},       {"apos", false, 0},
-      {"alpha", false, 0},  {"", false, 0},          {"nbspx", false, 0},
+      {"amp", '&', 0},        {"lt", '<', 0},          {"gt", '>', 0},
+      {"quot", '"', 0},       {"nbsp", 160, 0},        {"yuml", 255, 0},
+      {"Agrave", 192, 0},     {"agrave", 224, 0},      {"copy", 169, 0},
+      {"AMP", '&', 0},        {"apos", '\'', 0},       {"alpha", 0x3B1, 0},
+      {"Alpha", 0x391, 0},    {"mdash", 0x2014, 0},    {"rsquo", 0x2019, 0},
+      {"hellip", 0x2026, 0},  {"euro", 0x20AC, 0},     {"thetasym", 0x3D1, 0},
+      {"NotEqualTilde", 0x2242, 0x338},                {"AElig", 0xC6, 0},
+      {"CounterClockwiseContourIntegral", 0x2233, 0},  {"zwnj", 0x200C, 0},
+      {"Amp", 0, 0},          {"", 0, 0},              {"nbspx", 0, 0},
+      {"mdash;", 0, 0},       {"zzzz", 0, 0},          {"Aacute ", 0, 0},
   };
   for (const auto& c : cases) {
-    char ch = 'z';
-    EXPECT_EQ(c.found, LookupEntity(c.name, ch)) << c.name;
-    EXPECT_EQ(c.found ? c.code : 'z', static_cast<unsigned char>(ch)) << c.name;
+    const TEntityEntry* e = LookupEntity(platform::Widen(c.name));
+    EXPECT_EQ(c.first != 0, e != nullptr) << c.name;
+    if (!e || !c.first) continue;
+    EXPECT_EQ(c.first, e->First) << c.name;
+    EXPECT_EQ(c.second, e->Second) << c.name;
   }
+  EXPECT_EQ(nullptr, LookupEntity(u"\u00E9t\u00E9"));
 }
 
 TEST(Symbols, LookupsCompareTheWholeName) {
@@ -127,10 +132,8 @@ TEST(Symbols, LookupsCompareTheWholeName) {
   // (found by fuzzing: the comparison used to stop at the NUL and then read
   // past the shorter table entry).
   using namespace std::string_literals;
-  char ch = 'z';
-  EXPECT_FALSE(LookupEntity("iacute\0AAAA"s, ch));
-  EXPECT_FALSE(LookupEntity("lt\0"s, ch));
-  EXPECT_EQ('z', ch);
+  EXPECT_EQ(nullptr, LookupEntity(u"iacute\0AAAA"s));
+  EXPECT_EQ(nullptr, LookupEntity(u"lt\0"s));
   EXPECT_EQ(syUnknownTag, LookupTag("TABLE\0X"s, false));
   EXPECT_EQ(syUnknownAttr, LookupAttribute("HREF\0"s));
   EXPECT_EQ(syTable, LookupTag("TABLE", false));
@@ -205,20 +208,20 @@ TEST(Symbols, ColorNamesAreTheOnesQtKnowsWithTheSameValues) {
 }
 
 TEST(Symbols, ParseHtmlColorKeepsTheStrippedHashInTheAttribute) {
-  TAttribute a(syBgColor, 0, "#C0C0C0");
+  TAttribute a(syBgColor, 0, u"#C0C0C0");
   int32_t color = 0;
   EXPECT_TRUE(ParseHtmlColor(a, color));
   EXPECT_EQ(0xC0C0C0, color);
-  EXPECT_EQ("C0C0C0", a.Text);
+  EXPECT_EQ(u"C0C0C0", a.Text);
   // What is no digit reads as "0", and the text still loses its "#".
-  TAttribute b(syColor, 0, "#zz");
+  TAttribute b(syColor, 0, u"#zz");
   EXPECT_TRUE(ParseHtmlColor(b, color));
   EXPECT_EQ(0x000000, color);
-  EXPECT_EQ("zz", b.Text);
+  EXPECT_EQ(u"zz", b.Text);
   // A name keeps its text; a read that fails leaves the colour alone.
   TAttribute n(syColor, 0, "Red");
   EXPECT_TRUE(ParseHtmlColor(n, color));
-  EXPECT_EQ("Red", n.Text);
+  EXPECT_EQ(u"Red", n.Text);
   TAttribute t(syColor, 0, "transparent");
   color = 7;
   EXPECT_FALSE(ParseHtmlColor(t, color));

@@ -284,13 +284,13 @@ TEST(PreFormated, KeepsSpacesAndNeverWraps) {
   fixed.SetName("Courier New");
   fixed.FixedPitch = true;
   auto pre = std::make_unique<TPreFormated>(0, fixed, nullptr, alLeft);
-  pre->AppendText("a   b");
-  pre->AppendText("  ");
-  pre->AppendText(std::string(150, 'x') + " " + std::string(150, 'y'));
+  pre->AppendText(u"a   b");
+  pre->AppendText(u"  ");
+  pre->AppendText(std::u16string(150, u'x') + u" " + std::u16string(150, u'y'));
   TPreFormated& p = *pre;
   d.list.Add(std::move(pre));
   d.Layout(100);
-  EXPECT_EQ(p.Text().substr(0, 7), "a   b  ");
+  EXPECT_EQ(p.Text().substr(0, 7), u"a   b  ");
   EXPECT_EQ(p.LineList.Count(), 1);
   int mn, mx;
   p.WidthRange(d.canvas, mn, mx);
@@ -307,7 +307,7 @@ TEST(PreFormated, AnEmptyLineKeepsOneSpace) {
   TPreFormated& e = *empty;
   d.list.Add(std::move(empty));
   d.Layout(300);
-  EXPECT_EQ(e.Text(), " ");
+  EXPECT_EQ(e.Text(), u" ");
   EXPECT_EQ(e.LineList.Count(), 1);
   EXPECT_GT(e.FlowHeight, 0);
   int mn, mx;
@@ -353,14 +353,14 @@ TEST(ListItems, ListDumpsAtTwoWidths) {
   d.Text("A list:");
   for (int i = 1; i <= 2; ++i) {
     auto item = std::make_unique<TOListItem>(1, i, 'i', d.font, nullptr);
-    item->AppendText("Numbered item " + std::to_string(i) + " with enough words to wrap at the narrow width");
+    item->AppendText(u"Numbered item " + platform::Widen(std::to_string(i)) + u" with enough words to wrap at the narrow width");
     d.list.Add(std::move(item));
   }
   auto nested = std::make_unique<TUListItem>(2, d.font, nullptr);
-  nested->AppendText("A bullet one level deeper");
+  nested->AppendText(u"A bullet one level deeper");
   d.list.Add(std::move(nested));
   auto term = std::make_unique<TDListItem>(1, d.font, nullptr);
-  term->AppendText("Definition");
+  term->AppendText(u"Definition");
   d.list.Add(std::move(term));
   d.list.Add(std::make_unique<THorzLine>(Attrs({{syWidth, "50%"}})));
   d.Text("After the list");
@@ -370,13 +370,13 @@ TEST(ListItems, ListDumpsAtTwoWidths) {
 TEST(ListItems, BulletsAndNumbersAreDrawnBesideTheFirstLine) {
   Doc d;
   auto item = std::make_unique<TOListItem>(1, 3, 'A', d.font, nullptr);
-  item->AppendText("third");
+  item->AppendText(u"third");
   d.list.Add(std::move(item));
   auto bullet = std::make_unique<TUListItem>(1, d.font, nullptr);
-  bullet->AppendText("dot");
+  bullet->AppendText(u"dot");
   d.list.Add(std::move(bullet));
   auto plain = std::make_unique<TUListItem>(1, d.font, nullptr);
-  plain->AppendText("plain");
+  plain->AppendText(u"plain");
   plain->Plain = true;
   d.list.Add(std::move(plain));
   d.Layout(300);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "support/TestSupport.h"
+
 #include "Htmlsubs/Dump.h"
 #include "Htmlsubs/SectionList.h"
 #include "Htmlsubs/TextSection.h"
@@ -21,7 +23,7 @@ struct Doc {
   // A text section with text, added to the document.
   TSection& Text(const std::string& text, int alignment = alLeft, int level = 0) {
     auto s = std::make_unique<TSection>(level, font, nullptr, alignment);
-    s->AppendText(text);
+    s->AppendText(testsupport::W(text));
     TSection& ref = *s;
     list.Add(std::move(s));
     return ref;
@@ -51,7 +53,7 @@ struct Doc {
     return out;
   }
   static int Width(const std::string& s, int size = 12, uint8_t style = 0) {
-    return platform::FontMetrics::For("Times New Roman", size, style).TextWidth(s.data(), static_cast<int>(s.size()));
+    return platform::FontMetrics::For("Times New Roman", size, style).TextWidth(testsupport::W(s).data(), static_cast<int>(s.size()));
   }
 };
 

@@ -33,19 +33,19 @@ struct Page {
     heading.SizeFactor = 18;
     heading.SetStyle(platform::fsBold);
     auto t = std::make_unique<TSection>(0, heading, nullptr, alCenter);
-    t->AppendText("Orlanta test page");
+    t->AppendText(u"Orlanta test page");
     title = t.get();
     d.list.Add(std::move(t));
 
     body = &d.Text("");
     Doc::Image(*body, 60, 80, iaLeft);
-    body->AppendText(" This paragraph flows beside a floating picture and carries ");
+    body->AppendText(u" This paragraph flows beside a floating picture and carries ");
     TMyFont link = d.font;
     link.AddStyle(platform::fsUnderline);
     body->SetLink(HTMLUn2::syHref, d.list, HTMLUn2::TUrlTarget{"next.htm", ""}, link);
-    body->AppendText("a link to the next page");
+    body->AppendText(u"a link to the next page");
     body->SetLink(HTMLUn2::syAEnd, d.list, HTMLUn2::TUrlTarget{}, d.font);
-    body->AppendText(" before it ends with a few more words.");
+    body->AppendText(u" before it ends with a few more words.");
 
     item = &d.Text("A bulleted item in the list", alLeft, 1);
     item->MarkerKind = mkBulleted;
@@ -135,7 +135,7 @@ TEST(Document, AnswersHitTestsSearchAndCopy) {
   p.Layout(300);
   p.Paint(p.d.canvas, 1000);
   const TSection& body = *p.body;
-  const int32_t linkStart = body.FirstIndex + static_cast<int32_t>(body.Text().find("a link"));
+  const int32_t linkStart = body.FirstIndex + static_cast<int32_t>(body.Text().find(u"a link"));
 
   // The link: find its first character on screen, then ask just right of it.
   int x = 0;
@@ -172,11 +172,11 @@ TEST(Document, AnswersHitTestsSearchAndCopy) {
   EXPECT_EQ(p.d.list.PointToIndex(p.d.canvas, 50, 100000, xr, yr, caret, cell), -1);
 
   // Search.
-  EXPECT_EQ(p.d.list.SearchText(0, "NEXT page", false), linkStart + 14);
-  EXPECT_EQ(p.d.list.SearchText(0, "NEXT page", true), -1);
-  EXPECT_EQ(p.d.list.SearchText(linkStart + 14, "next", false), linkStart + 14);
-  EXPECT_EQ(p.d.list.SearchText(linkStart + 15, "next", false), -1);
-  EXPECT_EQ(p.d.list.SearchText(0, "bulleted", true), p.item->FirstIndex + 2);
+  EXPECT_EQ(p.d.list.SearchText(0, u"NEXT page", false), linkStart + 14);
+  EXPECT_EQ(p.d.list.SearchText(0, u"NEXT page", true), -1);
+  EXPECT_EQ(p.d.list.SearchText(linkStart + 14, u"next", false), linkStart + 14);
+  EXPECT_EQ(p.d.list.SearchText(linkStart + 15, u"next", false), -1);
+  EXPECT_EQ(p.d.list.SearchText(0, u"bulleted", true), p.item->FirstIndex + 2);
 
   // Copy from the link to the middle of the list item: the image is left
   // out, the item's indent becomes three spaces.
@@ -191,6 +191,6 @@ TEST(Document, AnswersHitTestsSearchAndCopy) {
       "   to the next page before it ends \r\n"
       "   with a few more words.\r\n"
       "      A bulleted";
-  EXPECT_EQ(platform::ClipboardText(), expected);
+  EXPECT_EQ(platform::ClipboardText(), platform::Widen(expected));
   EXPECT_EQ(p.d.list.SelectionLength(), static_cast<int32_t>(expected.size()));
 }

@@ -26,7 +26,7 @@ void Exercise(Doc& d) {
     d.list.SelBegin = 0;
     d.list.SelEnd = d.list.IndexCount;
     EXPECT_GE(d.list.SelectionLength(), 0);
-    d.list.SearchText(0, "zzz", false);
+    d.list.SearchText(0, u"zzz", false);
   }
 }
 
@@ -35,7 +35,7 @@ void Exercise(Doc& d) {
 TEST(HostileSections, OneHugeWord) {
   Doc d;
   TSection& s = d.Text("");
-  const std::string word(255, 'W');
+  const std::u16string word(255, u'W');
   for (int i = 0; i < 80; ++i) s.AppendText(word);
   Exercise(d);
   EXPECT_EQ(s.LineList.Count(), 1);
@@ -44,7 +44,7 @@ TEST(HostileSections, OneHugeWord) {
 TEST(HostileSections, ManyShortWordsAtEveryWidth) {
   Doc d;
   TSection& s = d.Text("");
-  for (int i = 0; i < 4000; ++i) s.AppendText("a ");
+  for (int i = 0; i < 4000; ++i) s.AppendText(u"a ");
   Exercise(d);
   EXPECT_GT(s.LineList.Count(), 0);
 }
@@ -54,7 +54,7 @@ TEST(HostileSections, ThousandsOfFloats) {
   for (int i = 0; i < 1500; ++i) {
     TSection& s = d.Text("");
     Doc::Image(s, 5 + i % 50, 3 + i % 17, i % 2 ? iaLeft : iaRight);
-    s.AppendText("text between the floats");
+    s.AppendText(u"text between the floats");
   }
   Exercise(d);
 }
@@ -65,9 +65,9 @@ TEST(HostileSections, ObjectsLargerThanAnything) {
   Doc::Image(s, 32767, 32767, iaMiddle);
   Doc::Image(s, 32767, 32767, iaLeft);
   Doc::Image(s, 32767, 32767, iaRight);
-  s.AppendText(" after");
+  s.AppendText(u" after");
   TSection& cleared = d.Text("cleared");
-  cleared.SetClear("all");
+  cleared.SetClear(u"all");
   Exercise(d);
   EXPECT_GE(cleared.TopY, 32767);
 }

@@ -252,7 +252,7 @@ TEST(ImageObjFetch, AlignmentAndFloatsInTheLayout) {
     Doc d;
     TSection& s = d.Text("text ");
     Doc::Image(s, 30, 60, c.align);
-    s.AppendText(" more");
+    s.AppendText(u" more");
     d.Layout(400);
     const LineRec& line = *s.LineList[0];
     EXPECT_EQ(line.PadAbove > 0, c.above) << int(c.align);
@@ -266,7 +266,7 @@ TEST(ImageObjFetch, AlignmentAndFloatsInTheLayout) {
   Doc f;
   TSection& s = f.Text("");
   Doc::Image(s, 100, 40, iaLeft, 6);
-  s.AppendText("words words words words words words words words words words words words words");
+  s.AppendText(u"words words words words words words words words words words words words words");
   f.Layout(250);
   EXPECT_EQ(s.LineList[0]->StartX, 106);
   EXPECT_EQ(s.LineList.Last()->StartX, 0);

@@ -52,7 +52,7 @@ TEST(ImageObj, ReadsItsAttributes) {
                           {syHSpace, -30, "-30"}}));
   EXPECT_EQ(img.CharIndex, 3);
   EXPECT_EQ(img.SrcName, "pic.gif");
-  EXPECT_EQ(img.AltText, "A picture");
+  EXPECT_EQ(img.AltText, u"A picture");
   EXPECT_EQ(img.Align, iaMiddle);
   EXPECT_TRUE(img.ServerMap);
   EXPECT_TRUE(img.ClientMap);
@@ -108,7 +108,7 @@ TEST(ImageObj, MissingPictureShowsTheErrorPictureInABoxForItsAltText) {
   OneImage o(Attrs({{sySrc, 0, "/no/such/picture.png"}, {syAlt, 0, "Hi"}}));
   o.d.Layout(300);
   EXPECT_TRUE(o.img->IsPlaceholder());
-  const int tw = platform::FontMetrics::For("Arial", 8, 0).TextWidth("Hi", 2) + 2;
+  const int tw = platform::FontMetrics::For("Arial", 8, 0).TextWidth(u"Hi", 2) + 2;
   EXPECT_EQ(o.img->PicWidth, tw + 24);
   EXPECT_EQ(o.img->PicHeight, 24);
   o.d.list.Paint(o.d.canvas, {0, 0, 300, 200}, 2000, 0, 0);

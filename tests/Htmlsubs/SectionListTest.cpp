@@ -26,7 +26,7 @@ class Block : public TSectionBase {
     curs += count_;
     return FlowHeight;
   }
-  bool CharAt(int32_t cursor, char& ch, TSectionBase*& obj) override {
+  bool CharAt(int32_t cursor, char16_t& ch, TSectionBase*& obj) override {
     ++charAtCalls;
     if (cursor < FirstIndex || cursor >= FirstIndex + IndexCount) return false;
     ch = 'b';
@@ -106,7 +106,7 @@ TEST(Cell, CharAtAsksAtTheEndButNotBeyond) {
   Doc d;
   auto* a = static_cast<Block*>(d.list.TFreeList::Add(std::make_unique<Block>(10, 3)));
   d.Layout(300);
-  char ch = 0;
+  char16_t ch = 0;
   TSectionBase* obj = nullptr;
   EXPECT_TRUE(d.list.CharAt(2, ch, obj));
   EXPECT_EQ(obj, a);
@@ -270,7 +270,7 @@ TEST(SectionList, PaintFromTheFirstVisibleSectionMatchesTheFullWalk) {
   auto build = [](Doc& d) {
     TSection& tall = d.Text("");
     Doc::Image(tall, 50, 900, iaLeft);  // hangs far below its section, into the viewport
-    tall.AppendText("float owner");
+    tall.AppendText(u"float owner");
     for (int i = 0; i < 200; ++i) d.Text("section " + std::to_string(i) + " with some words");
   };
   Doc fast, slow;

@@ -10,7 +10,7 @@ TEST(SectionSmoke, LaysOutAndPaints) {
   TMyFont font;
   font.SetName("Times New Roman");
   auto s = std::make_unique<TSection>(0, font, nullptr, alLeft);
-  s->AppendText("Hello world, this is a test of the line breaker with several words.");
+  s->AppendText(u"Hello world, this is a test of the line breaker with several words.");
   doc.Add(std::move(s));
   doc.SetDefaults("Times New Roman", "Courier New", 12, platform::clBlack, platform::clBlue, platform::clWhite);
   platform::RecordingCanvas canvas;

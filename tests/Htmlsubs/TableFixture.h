@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+
+#include "support/TestSupport.h"
 #include <utility>
 
 #include "DocFixture.h"
@@ -56,14 +58,14 @@ class TableMaker {
     auto cell = std::make_unique<TCellObj>(doc_.list, vAlign, attributes);
     if (!text.empty()) {
       auto s = std::make_unique<TSection>(0, doc_.font, nullptr, alLeft);
-      s->AppendText(text);
+      s->AppendText(testsupport::W(text));
       cell->Cell->Add(std::move(s));
     }
     return *row_->Add(std::move(cell));
   }
   TableMaker& Caption(const std::string& text, bool above = true) {
     auto s = std::make_unique<TSection>(0, doc_.font, nullptr, alCenter);
-    s->AppendText(text);
+    s->AppendText(testsupport::W(text));
     table_->Caption->Cell->Add(std::move(s));
     table_->CaptionAbove = above;
     return *this;

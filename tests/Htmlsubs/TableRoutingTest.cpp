@@ -131,7 +131,7 @@ TEST(TablePrinting, ATallRowHighOnThePageBreaksBetweenItsLines) {
   TCellObj& tall = m.Cell("line 0", {}, vaTop);  // fifteen lines: 60 to 336
   for (int i = 1; i < 15; ++i) {
     auto s = std::make_unique<TSection>(0, d.font, nullptr, alLeft);
-    s->AppendText("line " + std::to_string(i));
+    s->AppendText(u"line " + platform::Widen(std::to_string(i)));
     tall.Cell->Add(std::move(s));
   }
   m.Cell("neighbour", {}, vaTop);
@@ -167,7 +167,7 @@ struct LinkedTable {
     TCellObj& linked = m.Cell("");
     HTMLUn2::TUrlTarget link{"target.htm", ""};
     auto s = std::make_unique<TSection>(0, d.font, &link, alLeft);
-    s->AppendText("delta");
+    s->AppendText(u"delta");
     linked.Cell->Add(std::move(s));
     table = &m.Add();
     d.Text("After");
@@ -241,9 +241,9 @@ TEST(TableRouting, TextOperationsVisitTheCaptionAndCellsInTextOrder) {
     int32_t expectFirst = 6;  // after "Before"
     auto visit = [&](const TCell& cell) {
       const auto* s = static_cast<const TSection*>(cell.Items(0));
-      EXPECT_EQ(s->FirstIndex, expectFirst) << s->Text();
+      EXPECT_EQ(s->FirstIndex, expectFirst) << platform::ToUtf8(s->Text());
       expectFirst += s->IndexCount;
-      seen += (seen.empty() ? "" : "|") + s->Text();
+      seen += (seen.empty() ? "" : "|") + platform::ToUtf8(s->Text());
     };
     if (above) visit(*t.Caption->Cell);
     for (const auto& row : t.Rows)
@@ -253,12 +253,12 @@ TEST(TableRouting, TextOperationsVisitTheCaptionAndCellsInTextOrder) {
     EXPECT_EQ(t.IndexCount, expectFirst - 6);
 
     // Searching finds the first match in that order; "a" is in every cell.
-    const int32_t first = lt.d.list.SearchText(0, "a", false);
+    const int32_t first = lt.d.list.SearchText(0, u"a", false);
     EXPECT_EQ(first, above ? 6 + 1 : 6);  // "Caption" or "alpha"
-    EXPECT_EQ(lt.d.list.SearchText(0, "delta", true), t.FirstIndex + (above ? 13 : 0) + 5 + 4 + 5);
+    EXPECT_EQ(lt.d.list.SearchText(0, u"delta", true), t.FirstIndex + (above ? 13 : 0) + 5 + 4 + 5);
 
     // The character at a position.
-    char ch = 0;
+    char16_t ch = 0;
     TSectionBase* obj = nullptr;
     ASSERT_TRUE(lt.d.list.CharAt(t.FirstIndex, ch, obj));
     EXPECT_EQ(ch, above ? 'C' : 'a');
@@ -278,14 +278,14 @@ TEST(TableRouting, AnEmptyTableAnswersNothing) {
   ThtmlTable& t = m.Add();
   d.Layout(300);
   d.list.Paint(d.canvas, {0, 0, 300, 300}, 2000, 0, 0);
-  char ch;
+  char16_t ch;
   TSectionBase* obj;
   int x;
   int32_t y;
   EXPECT_EQ(t.IndexCount, 0);
   EXPECT_FALSE(t.CharAt(0, ch, obj));
   EXPECT_FALSE(t.IndexToPoint(d.canvas, 0, x, y));
-  EXPECT_EQ(t.SearchText(0, "x", false), -1);
+  EXPECT_EQ(t.SearchText(0, u"x", false), -1);
   EXPECT_EQ(t.FlowHeight, 2 + 2 + 2);  // padding and spacing around nothing, and the bottom spacing
 }
 

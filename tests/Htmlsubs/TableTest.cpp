@@ -405,7 +405,7 @@ TEST(TableBadInput, NestedFiftyDeep) {
     auto row = std::make_unique<TCellList>();
     auto c = std::make_unique<TCellObj>(d.list, vaTop, HTMLUn2::TAttributeList());
     auto s = std::make_unique<TSection>(0, d.font, nullptr, alLeft);
-    s->AppendText("level " + std::to_string(level));
+    s->AppendText(u"level " + platform::Widen(std::to_string(level)));
     c->Cell->Add(std::move(s));
     TCell* inner = c->Cell.get();
     row->Add(std::move(c));
@@ -472,7 +472,7 @@ void ExpectPlaced(const TCell& cell, int32_t& curs, const std::string& where) {
 
 void AddText(TCell& cell, const TMyFont& font, const std::string& text) {
   auto s = std::make_unique<TSection>(0, font, nullptr, alLeft);
-  s->AppendText(text);
+  s->AppendText(platform::Widen(text));
   cell.Add(std::move(s));
 }
 

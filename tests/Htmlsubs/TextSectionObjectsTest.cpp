@@ -57,7 +57,7 @@ TEST(TextSectionObjects, InlineImagesRaiseTheirLine) {
     Doc d;
     TSection& s = d.Text("x ");
     Doc::Image(s, 20, 60, c.align);
-    s.AppendText(" y");
+    s.AppendText(u" y");
     d.Layout(400);
     const LineRec& line = *s.LineList[0];
     const int t = line.BandHeight;
@@ -118,7 +118,7 @@ TEST(TextSectionObjects, ImageWiderThanTheLineEndsTheLineBeforeIt) {
   Doc d;
   TSection& s = d.Text("words ");
   Doc::Image(s, 150, 20, iaBottom);
-  s.AppendText(" after");
+  s.AppendText(u" after");
   d.Layout(100);
   // The image takes a line of its own; the break comes right after it.
   EXPECT_EQ(Doc::Lines(s), "\"words \"\n\"\\x04\"\n\" after\"\n");
@@ -131,7 +131,7 @@ TEST(TextSectionObjects, RightFloatNarrowsLinesAndIsDrawnAtTheRightSide) {
   Doc d;
   TSection& s = d.Text("");
   TImageObj& img = Doc::Image(s, 100, 60, iaRight, 10);
-  s.AppendText("text beside a right float that wraps");
+  s.AppendText(u"text beside a right float that wraps");
   d.Layout(500);
   EXPECT_EQ(img.FloatX, 400);
   EXPECT_EQ(d.list.Indents->RightAt(10), 390);
@@ -148,12 +148,12 @@ TEST(TextSectionObjects, ControlsTakeTheirWidthAndArePlacedByThePaint) {
   d.list.FormControls->push_back(&wide);
   TSection& s = d.Text("name ");
   s.InsertControl(&wide);
-  s.AppendText(" end");
+  s.AppendText(u" end");
   d.Layout(400);
   const LineRec& line = *s.LineList[0];
   EXPECT_EQ(line.PadAbove, 30 - (line.BandHeight - line.BandDescent));
   EXPECT_EQ(wide.TextIndex, 5);
-  EXPECT_EQ(s.Text(), "name \x02 end");
+  EXPECT_EQ(s.Text(), u"name \x02 end");
   d.list.Paint(d.canvas, {0, 0, 400, 300}, 2000, 10, 0);
   EXPECT_TRUE(wide.Placed);
   EXPECT_TRUE(wide.visible);
@@ -181,7 +181,7 @@ TEST(TextSectionObjects, ControlsTakeTheirWidthAndArePlacedByThePaint) {
 TEST(TextSectionObjects, PreformattedLinesNeverWrapAndAreClipped) {
   Doc d;
   auto pre = std::make_unique<Preformatted>(0, d.font, nullptr, alLeft);
-  pre->AppendText("a long preformatted line   with   spaces kept");
+  pre->AppendText(u"a long preformatted line   with   spaces kept");
   Preformatted& ref = *pre;
   d.list.Add(std::move(pre));
   d.Layout(60);
@@ -195,7 +195,7 @@ TEST(TextSectionObjects, ListItemClearsFloatsReachingPastItsIndent) {
   Doc d;
   TSection& item = d.Text("", alLeft, 1);
   Doc::Image(item, 100, 120, iaLeft, 0);
-  item.AppendText("item beside its picture");
+  item.AppendText(u"item beside its picture");
   TSection& next = d.Text("next item", alLeft, 1);
   d.Layout(400, 10);
   EXPECT_EQ(item.LineList[0]->StartX, 135);
@@ -206,7 +206,7 @@ TEST(TextSectionObjects, ListItemClearsFloatsReachingPastItsIndent) {
   Doc e;
   TSection& f = e.Text("");
   Doc::Image(f, 100, 120, iaLeft, 0);
-  f.AppendText("x");
+  f.AppendText(u"x");
   TSection& beside = e.Text("beside", alLeft, 1);
   e.Layout(400);
   EXPECT_EQ(beside.LineList[0]->StartX, 135);

@@ -45,8 +45,8 @@ TEST(TextSection, SpacesCollapseAcrossAppends) {
   };
   for (const Case& c : cases) {
     TSection s(0, d.font, nullptr, alLeft);
-    for (const std::string& a : c.appends) s.AppendText(a);
-    EXPECT_EQ(s.Text(), c.text);
+    for (const std::string& a : c.appends) s.AppendText(testsupport::W(a));
+    EXPECT_EQ(s.Text(), testsupport::W(c.text));
   }
 }
 
@@ -55,18 +55,18 @@ TEST(TextSection, LeadingSpaceAfterOnlyFloatingImagesIsDropped) {
   TSection floating(0, d.font, nullptr, alLeft);
   Doc::Image(floating, 10, 10, iaLeft);
   Doc::Image(floating, 10, 10, iaRight);
-  floating.AppendText(" x");
-  EXPECT_EQ(floating.Text(), "\x04\x04x");
+  floating.AppendText(u" x");
+  EXPECT_EQ(floating.Text(), u"\x04\x04x");
   TSection inlineImage(0, d.font, nullptr, alLeft);
   Doc::Image(inlineImage, 10, 10, iaBottom);
-  inlineImage.AppendText(" x");
-  EXPECT_EQ(inlineImage.Text(), "\x04 x");
+  inlineImage.AppendText(u" x");
+  EXPECT_EQ(inlineImage.Text(), u"\x04 x");
 }
 
 TEST(TextSection, TextBeyondTheLimitIsDropped) {
   Doc d;
   TSection s(0, d.font, nullptr, alLeft);
-  const std::string chunk(250, 'w');
+  const std::u16string chunk(250, u'w');
   while (s.IndexCount <= kMaxSectionChars) s.AppendText(chunk);
   const int32_t full = s.IndexCount;
   s.AppendText(chunk);
@@ -79,7 +79,7 @@ TEST(TextSection, KeepEmptyLineGivesOneLineOfNormalHeight) {
   Doc d;
   TSection& s = d.Text("");
   EXPECT_EQ(s.KeepEmptyLine(), alLeft);
-  EXPECT_EQ(s.Text(), " ");
+  EXPECT_EQ(s.Text(), u" ");
   d.Layout(300);
   ASSERT_EQ(s.LineList.Count(), 1);
   EXPECT_EQ(s.FlowHeight, s.Runs[0]->LineHeight);
@@ -102,8 +102,8 @@ TEST(TextSection, AWordWiderThanTheLineKeepsALineOfItsOwn) {
 TEST(TextSection, LinesBreakAfterSpacesAndTakeTheSpacesAlong) {
   Doc d;
   TSection& s = d.Text("aaa bbb");
-  s.AppendText(" ");
-  s.AppendText("ccc");
+  s.AppendText(u" ");
+  s.AppendText(u"ccc");
   d.Layout(Doc::Width("aaa bbb "));
   EXPECT_EQ(Doc::Lines(s), "\"aaa bbb \"\n\"ccc\"\n");
   EXPECT_EQ(s.FlowHeight, 2 * s.Runs[0]->LineHeight);
@@ -117,9 +117,9 @@ TEST(TextSection, ClearAllBelowAFloatTakesExactlyItsRemainingHeight) {
   Doc d;
   TSection& first = d.Text("");
   Doc::Image(first, 60, 100, iaLeft);
-  first.AppendText("beside");
+  first.AppendText(u"beside");
   TSection& empty = d.Text("");
-  empty.SetClear("ALL");
+  empty.SetClear(u"ALL");
   TSection& after = d.Text("below");
   d.Layout(400);
   EXPECT_EQ(first.FlowHeight, first.Runs[0]->LineHeight);
@@ -141,9 +141,9 @@ TEST(TextSection, ClearKinds) {
     TSection& floats = d.Text("");
     Doc::Image(floats, 40, 80, iaLeft);
     Doc::Image(floats, 40, 50, iaRight);
-    floats.AppendText("x");
+    floats.AppendText(u"x");
     TSection& text = d.Text("cleared");
-    text.SetClear(c.value);
+    text.SetClear(testsupport::W(c.value));
     EXPECT_EQ(text.ClearKind, c.kind) << c.value;
     d.Layout(400);
     // The clearing section starts with a line of the clear space.
@@ -221,7 +221,7 @@ TEST(TextSection, NumberIsDrawnRightAlignedLeftOfTheItem) {
   for (const Case& c : cases) {
     Doc d;
     auto item = std::make_unique<NumberedItem>(d.font, static_cast<int16_t>(c.number), c.type);
-    item->AppendText("item");
+    item->AppendText(u"item");
     NumberedItem& ref = *item;
     d.list.Add(std::move(item));
     d.Layout(300);
@@ -237,7 +237,7 @@ TEST(TextSection, BulletTakesTheColourOfItsLevel) {
   Doc d;
   auto item = std::make_unique<TSection>(2, d.font, nullptr, alLeft);
   item->MarkerKind = mkBulleted;
-  item->AppendText("dot");
+  item->AppendText(u"dot");
   TSection& ref = *item;
   d.list.Add(std::move(item));
   d.Layout(300);
@@ -262,7 +262,7 @@ TEST(TextSection, SelectionOverTwoFontRunsIsDrawnAsTwoOpaquePieces) {
   TMyFont bold = d.font;
   bold.SetStyle(platform::fsBold);
   s.SwitchFont(d.list, bold);
-  s.AppendText("bold text");
+  s.AppendText(u"bold text");
   d.Layout(400);
   d.list.SelBegin = 2;  // "ain " and "bo"
   d.list.SelEnd = 8;
@@ -284,10 +284,10 @@ TEST(TextSection, SubAndSuperscriptShiftTheBaseline) {
   TSection& s = d.Text("H");
   BuilderFontState().ScriptState = TFontObj::ssSubscript;
   s.SwitchFont(d.list, d.font);
-  s.AppendText("2");
+  s.AppendText(u"2");
   BuilderFontState().ScriptState = TFontObj::ssSuperscript;
   s.SwitchFont(d.list, d.font);
-  s.AppendText("n");
+  s.AppendText(u"n");
   BuilderFontState().ScriptState = 0;
   ASSERT_EQ(s.Runs.Count(), 3);
   EXPECT_EQ(s.Runs[1]->Font->SizeFactor, 9);
@@ -320,7 +320,7 @@ TEST(TextSection, CopyAcrossLinesAddsLineBreaksAndIndentSpaces) {
     d.list.SelBegin = c.begin;
     d.list.SelEnd = c.end;
     d.list.CopySelectionToClipboard();
-    EXPECT_EQ(platform::ClipboardText(), c.copied) << c.begin << ".." << c.end;
+    EXPECT_EQ(platform::ClipboardText(), platform::Widen(c.copied)) << c.begin << ".." << c.end;
     EXPECT_EQ(d.list.SelectionLength(), static_cast<int32_t>(c.copied.size()));
     EXPECT_EQ(d.list.SelectionBuffer, nullptr);
   }
@@ -346,7 +346,25 @@ TEST(TextSection, SearchWithAndWithoutCase) {
       {0, "caf\xE9!", false, -1},  // longer than what is left
   };
   for (const Case& c : cases)
-    EXPECT_EQ(d.list.SearchText(c.from, c.text, c.matchCase), c.found) << c.text << " from " << c.from;
+    EXPECT_EQ(d.list.SearchText(c.from, testsupport::W(c.text), c.matchCase), c.found) << c.text << " from " << c.from;
+}
+
+TEST(TextSection, SearchFoldsTheCaseOfEveryScript) {
+  Doc d;
+  TSection& s = d.Text("");
+  // Greek, Cyrillic, Chinese and two emoji (surrogate pairs).
+  s.AppendText(u"\u0391\u03B8\u03AE\u03BD\u03B1 \u041C\u043E\u0441\u043A\u0432\u0430 \u4E2D\u6587 \U0001F600 \U0001F680");
+  d.Layout(400);
+  struct Case {
+    std::u16string text;
+    bool matchCase;
+    int32_t found;
+  } cases[] = {
+      {u"\u03B1\u0398\u0389", false, 0},   {u"\u03B1\u0398\u0389", true, -1},
+      {u"\u043C\u041E\u0421\u041A", false, 6}, {u"\u6587", true, 14},
+      {u"\U0001F680", true, 19},             {u"\xDE80", true, -1},  // half a pair is never a match
+  };
+  for (const Case& c : cases) EXPECT_EQ(d.list.SearchText(0, c.text, c.matchCase), c.found) << c.found;
 }
 
 TEST(TextSection, DuplicateIsLaidOutLikeTheOriginal) {
@@ -370,7 +388,7 @@ TEST(TextSection, WidthRange) {
   Doc d;
   TSection& s = d.Text("aa bbbb c", alLeft, 1);
   Doc::Image(s, 30, 10, iaLeft, 5);
-  s.AppendText("dd");
+  s.AppendText(u"dd");
   Doc::Image(s, 70, 10, iaBottom);
   d.Layout(400);
   int mn, mx;
@@ -390,9 +408,9 @@ TEST(TextSection, LinkRunsAreColouredByTheDefaults) {
   TMyFont underlined = d.font;
   underlined.AddStyle(platform::fsUnderline);
   s.SetLink(HTMLUn2::syHref, d.list, link, underlined);
-  s.AppendText("there");
+  s.AppendText(u"there");
   s.SetLink(HTMLUn2::syAEnd, d.list, link, d.font);
-  s.AppendText(" now");
+  s.AppendText(u" now");
   d.Layout(400);
   ASSERT_EQ(s.Runs.Count(), 3);
   EXPECT_EQ(s.Runs[1]->Link.Url, "next.htm");

@@ -101,7 +101,7 @@ TEST_F(FormTest, EveryTagMakesItsControlWithItsSettings) {
   EXPECT_EQ("alert()", b->ClickText);
   EXPECT_EQ("Go", Widget<QPushButton>(5)->text().toStdString());
   EXPECT_EQ(13, Control(6).Width());
-  EXPECT_EQ("On", Control(6).Value);
+  EXPECT_EQ(u"On", Control(6).Value);
   EXPECT_TRUE(Widget<QRadioButton>(7));
   EXPECT_EQ(14, Control(7).Height());
   EXPECT_TRUE(dynamic_cast<THiddenFormControlObj*>(&Control(8)));
@@ -156,7 +156,7 @@ TEST_F(FormTest, TypingCheckingAndChoosingChangeTheResultsAndResetRestoresThem) 
   Widget<QPlainTextEdit>(8)->setPlainText("new");
   ThtmlForm& form = *viewer->Document->FormList[0];
   EXPECT_EQ((std::vector<std::string>{"q=xyz", "pw=secret", "c2=yes", "R=b", "s=one", "m=y", "t=new", "h=hid"}),
-            form.Results(""));
+            form.Results(u""));
   EXPECT_FALSE(Widget<QRadioButton>(4)->isChecked());
   // A click on a checked radio button leaves it checked.
   QTest::mouseClick(Widget<QRadioButton>(5), Qt::LeftButton);
@@ -165,7 +165,7 @@ TEST_F(FormTest, TypingCheckingAndChoosingChangeTheResultsAndResetRestoresThem) 
   Widget<QPushButton>(11)->click();  // reset
   EXPECT_EQ((std::vector<std::string>{"q=abc", "pw=secret", "c1=On", "r=a", "s=2", "m=x", "m=zz", "t=line 1",
                                       "t=line 2", "h=hid"}),
-            form.Results(""));
+            form.Results(u""));
   QCoreApplication::processEvents();
   EXPECT_TRUE(submissions.empty());
 }
@@ -205,7 +205,7 @@ TEST_F(FormTest, ImageInputSubmitsItsClickOnce) {
   plain.PendingX = 3;
   plain.PendingY = 4;
   plain.ImageClick();
-  EXPECT_EQ((std::vector<std::string>{}), form.Results(""));  // nothing repeats later
+  EXPECT_EQ((std::vector<std::string>{}), form.Results(u""));  // nothing repeats later
   QCoreApplication::processEvents();
   ASSERT_EQ(2u, submissions.size());
   EXPECT_EQ((std::vector<std::string>{"map.x=10", "map.y=20"}), submissions[0].results);
@@ -263,7 +263,7 @@ TEST_F(FormTest, ControlsOutsideFormsNestedFormsAndFormsClosedInCells) {
   std::vector<std::string> shape;
   for (const auto& f : forms) {
     std::string line = f->Action + ":";
-    for (const auto& c : f->Controls) line += " " + c->Name;
+    for (const auto& c : f->Controls) line += " " + platform::ToUtf8(c->Name);
     shape.push_back(line);
   }
   // The two controls before any FORM share one implicit form; a nested FORM
@@ -275,5 +275,5 @@ TEST_F(FormTest, ControlsOutsideFormsNestedFormsAndFormsClosedInCells) {
   viewer->SetVPos(viewer->VBar->maximum());
   Paint();
   ThtmlForm& first = *forms[0];
-  EXPECT_EQ((std::vector<std::string>{"a=", "b="}), first.Results(""));
+  EXPECT_EQ((std::vector<std::string>{"a=", "b="}), first.Results(u""));
 }

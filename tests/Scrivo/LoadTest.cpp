@@ -17,7 +17,7 @@ namespace {
 
 std::string FirstText(const TScrivo& v) {
   for (const auto& s : *v.Document)
-    if (auto* t = dynamic_cast<Htmlsubs::TSection*>(s.get()); t && t->IndexCount > 1) return t->Text();
+    if (auto* t = dynamic_cast<Htmlsubs::TSection*>(s.get()); t && t->IndexCount > 1) return platform::ToUtf8(t->Text());
   return {};
 }
 

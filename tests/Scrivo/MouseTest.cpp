@@ -29,7 +29,7 @@ class MouseTest : public scrivotest::ViewerTest {
     QApplication::setActiveWindow(viewer.get());
     viewer->setFocus();
     QCoreApplication::processEvents();
-    platform::SetClipboardText("", 0);
+    platform::SetClipboardText(u"", 0);
   }
 
   // Loads and paints: hit tests find text where the last paint put it.
@@ -47,15 +47,16 @@ class MouseTest : public scrivotest::ViewerTest {
     int x = 0;
     int32_t y = 0;
     EXPECT_TRUE(viewer->CharPoint(index, x, y)) << index;
-    char ch = 'x';
+    char16_t ch[2] = {'x', 'x'};
     Htmlsubs::TSectionBase* obj = nullptr;
-    viewer->Document->CharAt(index, ch, obj);
-    const int w = m.canvas.Metrics().TextWidth(&ch, 1);
+    viewer->Document->CharAt(index, ch[0], obj);
+    viewer->Document->CharAt(index + 1, ch[1], obj);
+    const int w = m.canvas.Metrics().TextWidth(ch, platform::InsidePair(ch, 2, 1) ? 2 : 1);
     return {viewer->MarginWidth() - viewer->HBar->value() + x + std::max(1, w / 2),
             static_cast<int>(y - viewer->Document->YOffset + 8)};
   }
   // Where a text first occurs (searched case-sensitively from the start).
-  int32_t IndexOf(const std::string& text) { return viewer->Document->SearchText(0, text, true); }
+  int32_t IndexOf(const std::string& text) { return viewer->Document->SearchText(0, testsupport::W(text), true); }
   QWidget* Panel() { return viewer->Panel; }
   // A move without a button: the offscreen platform delivers no hover
   // moves through QTest, so the event goes to the panel directly.
@@ -65,10 +66,10 @@ class MouseTest : public scrivotest::ViewerTest {
   }
   std::string Clipboard() {
     viewer->CopySelection();
-    return platform::ClipboardText();
+    return platform::ToUtf8(platform::ClipboardText());
   }
   std::string Selected() {
-    platform::SetClipboardText("", 0);
+    platform::SetClipboardText(u"", 0);
     return Clipboard();
   }
 };
@@ -196,6 +197,28 @@ TEST_F(MouseTest, SelectingRepaintsOnlyTheLinesThatChanged) {
   EXPECT_LT(painted.height(), 40);
 }
 
+TEST_F(MouseTest, DoubleClickSelectsWordsOfEveryScript) {
+  Load("<BODY><P>\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82, \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 "
+       "x\xE2\x80\x94y \xF0\x9D\x90\x80\xF0\x9D\x90\x81 more</BODY>");
+  struct Case {
+    const char* what;
+    std::u16string at;
+    std::string selected;
+  } cases[] = {
+      {"a Greek word with an accent", u"\u03CC\u03B3", "\u03BB\u03CC\u03B3\u03BF\u03C2"},
+      {"a Cyrillic word", u"\u0441\u043A", "\u041C\u043E\u0441\u043A\u0432\u0430"},
+      {"the dash splits", u"y ", "y"},
+      {"letters beyond U+FFFF", u"\U0001D401", "\U0001D400\U0001D401"},
+  };
+  for (const Case& c : cases) {
+    viewer->SetSelLength(0);
+    const int32_t index = viewer->Document->SearchText(0, c.at, true);
+    ASSERT_GE(index, 0) << c.what;
+    QTest::mouseDClick(Panel(), Qt::LeftButton, {}, PointOf(index));
+    EXPECT_EQ(Selected(), c.selected) << c.what;
+  }
+}
+
 TEST_F(MouseTest, DoubleClickSelectsAWord) {
   Load("<BODY><P>ab-cd \xE9t\xE9 and ex\xD7yz more</BODY>");
   struct Case {
@@ -207,7 +230,7 @@ TEST_F(MouseTest, DoubleClickSelectsAWord) {
       {"b of ab-cd", "ab-", 1, "ab"},
       {"the hyphen", "-cd", 0, ""},
       {"c of ab-cd", "cd", 0, "cd"},
-      {"an accented word is one word", "t\xE9 ", 0, "\xE9t\xE9"},
+      {"an accented word is one word", "t\xE9 ", 0, "\u00E9t\u00E9"},
       {"the multiplication sign splits", "yz", 1, "yz"},
       {"the sign itself", "\xD7", 0, ""},
   };

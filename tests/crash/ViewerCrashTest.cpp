@@ -179,9 +179,9 @@ class ViewerRun {
     viewer.SelectAllText();
     const int32_t length = viewer.SelLength();
     EXPECT_GE(length, 0);
-    platform::SetClipboardText("", 0);
+    platform::SetClipboardText(u"", 0);
     viewer.CopySelection();
-    const std::string copied = platform::ClipboardText();
+    const std::u16string copied = platform::ClipboardText();
     // What the clipboard gets is the selection, cut at the copy buffer.
     EXPECT_EQ(static_cast<std::size_t>(std::min(length, HTMLUn2::kClipBufferSize - 1)), copied.size()) << name_;
 
@@ -190,7 +190,8 @@ class ViewerRun {
     std::string word;
     for (int i = 0; i < viewer.Document->Count() && word.empty(); ++i)
       if (auto* text = dynamic_cast<Htmlsubs::TSection*>((*viewer.Document)[i]))
-        word = FirstWord(std::string(text->Chars.data(), static_cast<std::size_t>(std::max(text->IndexCount, 0))));
+        word = FirstWord(platform::ToUtf8(
+            std::u16string_view(text->Chars.data(), static_cast<std::size_t>(std::max(text->IndexCount, 0)))));
     for (bool matchCase : {true, false}) {
       viewer.SetSelLength(0);
       viewer.CaretPos = 0;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/Canvas.h"
-#include "platform/Text1252.h"
+#include "platform/Text.h"
 
 using namespace platform;
 
@@ -17,9 +17,9 @@ TEST(FontMetrics, LiberationFacesGiveStableMetrics) {
   EXPECT_EQ(&m, &FontMetrics::For("Times New Roman", 12, 0)) << "metrics are cached per font";
   const FontMetrics& mono = FontMetrics::For("Courier New", 10, 0);
   EXPECT_EQ(mono.Advance('i'), mono.Advance('W')) << "the fixed-pitch face resolves to a monospace font";
-  EXPECT_EQ(m.TextWidth("abc", 3), m.Advance('a') + m.Advance('b') + m.Advance('c'));
-  EXPECT_GT(FontMetrics::For("Arial", 12, fsBold).TextWidth("Hello", 5),
-            FontMetrics::For("Arial", 12, 0).TextWidth("Hello", 5) - 1);
+  EXPECT_EQ(m.TextWidth(u"abc", 3), m.Advance('a') + m.Advance('b') + m.Advance('c'));
+  EXPECT_GT(FontMetrics::For("Arial", 12, fsBold).TextWidth(u"Hello", 5),
+            FontMetrics::For("Arial", 12, 0).TextWidth(u"Hello", 5) - 1);
 }
 
 TEST(FontMetrics, MadeUpFaceNamesShareTheFallbackFacesMetrics) {
@@ -43,15 +43,6 @@ TEST(FontMetrics, MadeUpFaceNamesShareTheFallbackFacesMetrics) {
     EXPECT_EQ(alone.Advance(static_cast<uint8_t>(c)), first.Advance(static_cast<uint8_t>(c))) << c;
 }
 
-TEST(Text1252, RoundTripsTheCharacterSet) {
-  std::string all;
-  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
-  EXPECT_EQ(FromQString(ToQString(all)), all);
-  EXPECT_EQ(UnicodeOf(0x80), 0x20AC);
-  EXPECT_EQ(UnicodeOf(0xE9), 0xE9);
-  EXPECT_EQ(FromQString(QString::fromUtf8("\xE4\xB8\xAD")), "?");
-}
-
 TEST(Colors, WindowsLayout) {
   EXPECT_EQ(ToQColor(0x0000FF), QColor(255, 0, 0));
   EXPECT_EQ(ToQColor(0x02FF0000), QColor(0, 0, 255)) << "palette-relative flag is ignored";
@@ -71,9 +62,9 @@ TEST(Canvas, DrawnTextHasTheMeasuredWidth) {
     c.SetFont(f);
     c.SetBackMode(BackMode::Opaque);
     c.SetBackColor(clRed);
-    c.TextOut(10, 5, "MMMM", 4);
+    c.TextOut(10, 5, u"MMMM", 4);
   }
-  const int w = FontMetrics::For("Courier New", 12, 0).TextWidth("MMMM", 4);
+  const int w = FontMetrics::For("Courier New", 12, 0).TextWidth(u"MMMM", 4);
   // The opaque cell is exactly the measured extent.
   EXPECT_EQ(img.pixelColor(10, 6), QColor(255, 0, 0));
   EXPECT_EQ(img.pixelColor(10 + w - 1, 6), QColor(255, 0, 0));
@@ -103,7 +94,7 @@ TEST(Canvas, RecordingCanvasWritesOneLinePerCall) {
   c.brush.Color = clSilver;
   c.FillRect({1, 2, 3, 4});
   c.SetBackMode(BackMode::Transparent);
-  c.TextOut(5, 200, "a\"b", 3);
+  c.TextOut(5, 200, u"a\"b", 3);
   c.Save();
   c.IntersectClip({0, 0, 10, 10});
   c.Restore();

@@ -80,14 +80,14 @@ TEST(BadInput, HugeAttributeValues) {
   lx.StartBuffer(html.data(), static_cast<int32_t>(html.size()));
   lx.NextSymbol();
   ASSERT_EQ(1, lx.TagAttributes.Count());
-  EXPECT_EQ(std::string(255, 'v'), lx.TagAttributes[0]->Text);
+  EXPECT_EQ(std::u16string(255, u'v'), lx.TagAttributes[0]->Text);
   // Entities cannot push a value past its limit either.
   std::string amps = "<IMG ALT=\"";
   for (int i = 0; i < 100000; ++i) amps += "&amp;";
   amps += "\">";
   lx.StartBuffer(amps.data(), static_cast<int32_t>(amps.size()));
   lx.NextSymbol();
-  EXPECT_EQ(std::string(255, '&'), lx.TagAttributes[0]->Text);
+  EXPECT_EQ(std::u16string(255, u'&'), lx.TagAttributes[0]->Text);
 }
 
 TEST(BadInput, ManyAttributesOnOneTag) {
@@ -103,7 +103,7 @@ TEST(BadInput, ManyAttributesOnOneTag) {
     EXPECT_EQ(0, lx.TagAttributes[0]->Value);
     EXPECT_EQ(kMaxTagAttributes - 1, lx.TagAttributes[kMaxTagAttributes - 1]->Value);
     lx.NextSymbol();
-    EXPECT_EQ("x", lx.TokenText);  // the rest of the tag was read, not lost
+    EXPECT_EQ(u"x", lx.TokenText);  // the rest of the tag was read, not lost
   }
   {
     std::string html = "<B" + attrs + ">x";  // not collected at all

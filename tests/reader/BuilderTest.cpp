@@ -60,7 +60,7 @@ void CellRuns(const Htmlsubs::TCell& cell, std::string& out) {
       if (st & platform::fsStrikeOut) style += 'S';
       if (style.empty()) style = "-";
       if (!line.empty()) line += ' ';
-      line += '"' + t->Text().substr(run.StartIndex, end - run.StartIndex) + '"' + style +
+      line += '"' + platform::ToUtf8(t->Text().substr(run.StartIndex, end - run.StartIndex)) + '"' + style +
               std::to_string(run.Font->SizeFactor);
       if (run.Font->FixedPitch) line += "F";
       if (run.ScriptShift) line += run.ScriptShift == 1 ? "sub" : "sup";
@@ -465,9 +465,13 @@ TEST(Builder, CompleteMapsReachTheirHook) {
 std::string ReadFormContent(const std::string& html) {
   TReaderHooks saved = ReaderHooks();
   std::string got;
-  ReaderHooks().AddOption = [&](Htmlsubs::TFormControlObj&, const std::string& text, const std::string& value,
-                                bool selected) { got += "[" + text + "|" + value + (selected ? "|sel]" : "]"); };
-  ReaderHooks().AddTextAreaLine = [&](Htmlsubs::TFormControlObj&, const std::string& line) { got += "[" + line + "]"; };
+  ReaderHooks().AddOption = [&](Htmlsubs::TFormControlObj&, const std::u16string& text, const std::u16string& value,
+                                bool selected) {
+    got += "[" + platform::ToUtf8(text) + "|" + platform::ToUtf8(value) + (selected ? "|sel]" : "]");
+  };
+  ReaderHooks().AddTextAreaLine = [&](Htmlsubs::TFormControlObj&, const std::u16string& line) {
+    got += "[" + platform::ToUtf8(line) + "]";
+  };
   TSectionList doc(nullptr, nullptr);
   TAnchorList anchors;
   TLexer lx;
@@ -587,7 +591,7 @@ TEST(Builder, IncludeCommentsAreAnswered) {
                    size = 8;
                  });
   ASSERT_EQ(1, doc.Count());
-  EXPECT_EQ("abc", static_cast<const Htmlsubs::TSection*>(doc[0])->Text());
+  EXPECT_EQ(u"abc", static_cast<const Htmlsubs::TSection*>(doc[0])->Text());
 }
 
 TEST(Builder, PlainTextOneSectionPerLine) {

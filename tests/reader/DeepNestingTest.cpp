@@ -45,7 +45,7 @@ std::string AllText(const Htmlsubs::TCell& cell) {
       for (const auto& row : view.Rows)
         for (const auto& c : row) out += AllText(*c.Cell);
     } else if (const auto* t = dynamic_cast<const Htmlsubs::TSection*>(s.get())) {
-      out += t->Text();
+      out += platform::ToUtf8(t->Text());
     }
   }
   return out;

@@ -21,12 +21,12 @@ class TRecordingSet : public TFrameSetTarget {
 
   void ApplyFrameSetAttributes(const HTMLUn2::TAttributeList& attributes) override {
     std::string line = "set " + std::to_string(id_);
-    for (const auto& a : attributes) line += " " + a->Text;
+    for (const auto& a : attributes) line += " " + a->Utf8();
     log_.push_back(line);
   }
   void AppendFrame(const HTMLUn2::TAttributeList& attributes, const std::string& fileName) override {
     const HTMLUn2::TAttribute* src = attributes.Find(HTMLUn2::sySrc);
-    log_.push_back("frame " + std::to_string(id_) + " " + (src ? src->Text : "-") + " in " + fileName);
+    log_.push_back("frame " + std::to_string(id_) + " " + (src ? src->Utf8() : "-") + " in " + fileName);
   }
   TFrameSetTarget& AddSubFrameSet() override {
     children_.push_back(std::make_unique<TRecordingSet>(log_, counter_, false, host_));

@@ -23,8 +23,11 @@ ToolRun Symbols(const std::vector<std::string>& args) {
 }
 
 TEST(SymbolDump, QuotesText) {
-  EXPECT_EQ("\"a\\\"b\\\\c\\x0D\\x00\\x7F\\xFF~ \"", QuoteDumpText(std::string("a\"b\\c\r\0\x7F\xFF~ ", 11)));
-  EXPECT_EQ("\"\"", QuoteDumpText(""));
+  // Controls as \xHH (C1 included), everything else in UTF-8; a lone half of
+  // a surrogate pair as \uXXXX.
+  EXPECT_EQ("\"a\\\"b\\\\c\\x0D\\x00\\x7F\\x85\u00FF~ \u20AC\u4E2D\U0001F600\\uD83D\"",
+            QuoteDumpText(std::u16string(u"a\"b\\c\r\0\x7F\x85\u00FF~ \u20AC\u4E2D\U0001F600\xD83D", 17)));
+  EXPECT_EQ("\"\"", QuoteDumpText(u""));
 }
 
 TEST(SymbolDump, PrintsEverySymbolOfAFile) {
@@ -42,7 +45,7 @@ TEST(SymbolDump, PrintsEverySymbolOfAFile) {
       "syText \" \"\n"
       "syHeading level=2 syAlign=0\"center\"\n"
       "syText \"T\"\n"
-      "syText \"\\xE9\"\n"
+      "syText \"\u00E9\"\n"
       "syHeadingEnd level=2\n"
       "syImg sySrc=0\"a.gif\" syBorder=1\"\"\n"
       "syText \" .\"\n"

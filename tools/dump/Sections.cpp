@@ -9,7 +9,7 @@
 
 #include "DumpCommands.h"
 #include "Htmlsubs/SectionList.h"
-#include "platform/Text1252.h"
+#include "platform/Text.h"
 #include "reader/SectionDump.h"
 
 namespace dump {
@@ -60,14 +60,13 @@ std::unique_ptr<QApplication> StartGui() {
   return std::make_unique<QApplication>(argc, argv);
 }
 
-// The copied text is Windows-1252 with CR LF line breaks; a terminal and
-// diff want UTF-8 and LF.
+// The copied text (UTF-8) has CR LF line breaks; a terminal and diff want LF.
 std::string ReadableText(const std::string& text) {
   std::string lf;
   lf.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i)
     if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
-  return platform::ToQString(lf).toUtf8().toStdString();
+  return lf;
 }
 
 enum class TWhat { Sections, Layout, Text };

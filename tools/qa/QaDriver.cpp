@@ -250,13 +250,14 @@ class Driver {
   }
 
   void SelectAllAndFind() {
-    platform::SetClipboardText("", 0);
+    platform::SetClipboardText(u"", 0);
     viewer_.SelectAllText();
     const int32_t length = viewer_.SelLength();
     viewer_.CopySelection();
-    const std::string copied = platform::ClipboardText();
-    copied_ = copied.size();
-    if (copied.size() > 32499) Fault(file_, "copied " + std::to_string(copied.size()) + " characters");
+    const std::u16string copiedUnits = platform::ClipboardText();
+    copied_ = copiedUnits.size();
+    if (copiedUnits.size() > 32499) Fault(file_, "copied " + std::to_string(copiedUnits.size()) + " characters");
+    const std::string copied = platform::ToUtf8(copiedUnits);
     if (length < 0) Fault(file_, "SelLength " + std::to_string(length));
     viewer_.SetSelLength(0);
     if (viewer_.SelLength() != 0) Fault(file_, "SetSelLength(0) left a selection");
