@@ -48,7 +48,7 @@ TFrame::TFrame(TSubFrameSet* owner, const TAttributeList* attributes, const std:
       switch (a->Which) {
         case sySrc: {
           std::string name;
-          SplitAnchor(TrimBlanks(a->Text), name, Anchor);
+          SplitAnchor(TrimBlanks(a->Utf8()), name, Anchor);
           // An empty SRC names no document (completed, it would name the
           // document's own directory).
           if (name.empty()) break;
@@ -71,11 +71,11 @@ TFrame::TFrame(TSubFrameSet* owner, const TAttributeList* attributes, const std:
         case syName:
           if (!a->Text.empty()) {
             HasName = true;
-            FrameName = a->Text;
+            FrameName = a->Utf8();
           }
           break;
         case syNoResize: FixedSize = true; break;
-        case syScrolling: NoScrollBars = SameTextIgnoringCase(a->Text, "NO") || NoScrollBars; break;
+        case syScrolling: NoScrollBars = SameTextIgnoringCase(a->Utf8(), "NO") || NoScrollBars; break;
         case syMarginWidth: FrameMarginWidth = std::clamp<int32_t>(a->Value, -32768, 32767); break;
         case syMarginHeight: FrameMarginHeight = std::clamp<int32_t>(a->Value, -32768, 32767); break;
         default: break;

@@ -162,12 +162,12 @@ void TSubFrameSet::ApplyFrameSetAttributes(const TAttributeList& attributes) {
   // 1. ROWS divides the set into rows.
   if (const TAttribute* rows = attributes.Find(syRows)) {
     IsRows = true;
-    DimCount = ParseDimensionList(rows->Text, DimSpec);
+    DimCount = ParseDimensionList(rows->Utf8(), DimSpec);
   }
   // 2. COLS is used unless ROWS gave two or more values.
   if (const TAttribute* cols = attributes.Find(syCols); cols && DimCount <= 1) {
     IsRows = false;
-    DimCount = ParseDimensionList(cols->Text, DimSpec);
+    DimCount = ParseDimensionList(cols->Utf8(), DimSpec);
   }
   // 3. Borders are the top set's to decide: BORDER, else FRAMEBORDER, gives
   //    every frame's bevel; what it leaves of 2 pixels goes round the set.

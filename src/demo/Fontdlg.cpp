@@ -13,7 +13,7 @@
 #include "ColorGrid.h"
 #include "ColorNames.h"
 #include "Scrivo/Scrivo.h"
-#include "platform/Text1252.h"
+#include "platform/Text.h"
 
 namespace demo {
 
@@ -130,7 +130,7 @@ void TFontForm::SelectRow(QListWidget* list, int row) {
 std::string TFontForm::ChosenFontName() const {
   const QListWidgetItem* item = FontListBox->currentItem();
   if (!item || !item->isSelected()) return kSystemFont;
-  return Cut(platform::FromQString(item->text()), kMaxFontName);
+  return Cut(platform::Utf8FromQString(item->text()), kMaxFontName);
 }
 
 void TFontForm::SelectFontName(const std::string& name) {
@@ -145,7 +145,7 @@ void TFontForm::SelectFontName(const std::string& name) {
 platform::TColor TFontForm::ChosenBackground() const {
   platform::TColor color = platform::clBtnFace;
   const QListWidgetItem* item = BackListBox->currentItem();
-  if (item && item->isSelected() && NameToColor(platform::FromQString(item->text()), color)) return color;
+  if (item && item->isSelected() && NameToColor(platform::Utf8FromQString(item->text()), color)) return color;
   return platform::clBtnFace;
 }
 
@@ -193,11 +193,11 @@ void TFontForm::HotSpotColorGridChange() {
 
 void TFontForm::ListBoxClicks(QObject* sender) {
   if (sender == FontListBox) {
-    if (const QListWidgetItem* item = FontListBox->currentItem()) SelectFontName(platform::FromQString(item->text()));
+    if (const QListWidgetItem* item = FontListBox->currentItem()) SelectFontName(platform::Utf8FromQString(item->text()));
   } else if (sender == BackListBox) {
     platform::TColor color;
     if (const QListWidgetItem* item = BackListBox->currentItem();
-        item && NameToColor(platform::FromQString(item->text()), color))
+        item && NameToColor(platform::Utf8FromQString(item->text()), color))
       SelectBackground(color);
   } else if (sender == FontSizeEdit) {
     SelectFontSize(FontSizeEdit->value());

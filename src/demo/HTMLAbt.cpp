@@ -8,7 +8,7 @@
 #include <QStyle>
 
 #include "Scrivo/Scrivo.h"
-#include "platform/Text1252.h"
+#include "platform/Text.h"
 
 namespace demo {
 
@@ -42,7 +42,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
   Viewer->PrintMarginLeft = Viewer->PrintMarginRight = Viewer->PrintMarginTop = Viewer->PrintMarginBottom = 2.0;
   Viewer->SetDefPreFontName("Courier New");
   // The desktop's own interface face, at 9 points, in navy.
-  Viewer->SetDefFontName(platform::FromQString(QApplication::font().family()));
+  Viewer->SetDefFontName(platform::Utf8FromQString(QApplication::font().family()));
   Viewer->SetDefFontSize(9);
   Viewer->SetDefFontColor(platform::clNavy);
   const std::string page = Page();

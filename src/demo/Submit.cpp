@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "platform/Text1252.h"
+#include "platform/Text.h"
 
 namespace demo {
 
