@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextDecoding.h"
 #include "FuzzSupport.h"
 #include "HTMLUn2/Helpers.h"
 #include "HTMLUn2/ImageMaps.h"
@@ -27,14 +28,15 @@ void Colors(const std::string& text) {
 
   // The attribute form must agree with the text form and keep only the "#"
   // it strips.
-  TAttribute attr(syColor, 0, text);
-  std::string before = attr.Text;
+  // One unit per byte, so that the attribute holds the same characters.
+  TAttribute attr(syColor, 0, platform::Widen(text));
+  const platform::TText before = attr.Text;
   int32_t b = -1;
   bool foundB = ParseHtmlColor(attr, b);
   if (before.size() == text.size()) {
     fuzz::Check(foundA == foundB && a == b, "attribute and text forms of ParseHtmlColor agree");
   }
-  fuzz::Check(attr.Text == before || (attr.Text.size() + 1 == before.size() && before.find('#') != std::string::npos),
+  fuzz::Check(attr.Text == before || (attr.Text.size() + 1 == before.size() && before.find(u'#') != platform::TText::npos),
               "ParseHtmlColor changes an attribute's text by one '#' at most");
 }
 
@@ -81,7 +83,7 @@ void Helpers(const std::string& text) {
 
 void Lookups(const std::string& text) {
   // Names as the lexer would hand them over: tag names up to 150 letters,
-  // attribute names up to 255, entity names up to 7 characters.
+  // attribute names up to 255, entity names up to 32 characters.
   std::string up;
   for (char c : text)
     if (c >= 'A' && c <= 'Z') up += c;
@@ -91,8 +93,9 @@ void Lookups(const std::string& text) {
   fuzz::Check(s <= kLastSymbol && e <= kLastSymbol, "tag symbols are in range");
   THtmlSymbol a = LookupAttribute(up.substr(0, 255));
   fuzz::Check(a <= kLastSymbol, "attribute symbols are in range");
-  char ch = 'x';
-  if (!LookupEntity(text.substr(0, 7), ch)) fuzz::Check(ch == 'x', "an unknown entity leaves the character alone");
+  const platform::TText name = platform::Widen(text.substr(0, kMaxEntityName + 1));
+  if (const TEntityEntry* entity = LookupEntity(name))
+    fuzz::Check(platform::Widen(entity->Name) == name && entity->First != 0, "an entity is found by its own name");
   (void)SymbolName(static_cast<THtmlSymbol>(text.empty() ? 0 : static_cast<unsigned char>(text[0])));
 }
 

@@ -249,23 +249,23 @@ void Paint(Scrivo::TScrivo& viewer, int32_t top) {
 // an image or a control.
 class RawCopy : public HTMLUn2::SelTextCount {
  public:
-  std::string Text;
-  void AppendChars(const char* chars, int32_t count) override {
+  std::u16string Text;
+  void AppendChars(const char16_t* chars, int32_t count) override {
     Text.append(chars, static_cast<std::size_t>(std::max(count, 0)));
   }
 };
 
-std::string WithoutMarkers(std::string s) {
-  std::erase_if(s, [](char c) { return c == HTMLUn2::kControlMarker || c == HTMLUn2::kImageMarker; });
+std::u16string WithoutMarkers(std::u16string s) {
+  std::erase_if(s, [](char16_t c) { return c == HTMLUn2::kControlMarker || c == HTMLUn2::kImageMarker; });
   return s;
 }
 
 // The selection copied into a buffer of the clipboard's size; raw receives
 // what the sections handed over.
-std::string CopiedSelection(Htmlsubs::TSectionList& doc, std::string* raw = nullptr) {
+std::u16string CopiedSelection(Htmlsubs::TSectionList& doc, std::u16string* raw = nullptr) {
   const int32_t counted = doc.SelectionLength();
   if (doc.SelEnd <= doc.SelBegin) return {};
-  std::string buffer(HTMLUn2::kClipBufferSize, '\x7F');
+  std::u16string buffer(HTMLUn2::kClipBufferSize, u'\x7F');
   doc.SelectionBuffer = std::make_unique<HTMLUn2::SelTextBuf>(buffer.data(), HTMLUn2::kClipBufferSize);
   doc.CopySelection();
   const int32_t length = doc.SelectionBuffer->Length;
@@ -287,13 +287,16 @@ std::string CopiedSelection(Htmlsubs::TSectionList& doc, std::string* raw = null
 }
 
 // A word of the copied text, from a point given by the input.
-std::string WordAt(const std::string& text, int where) {
+// It starts and ends at characters, never inside a surrogate pair.
+std::u16string WordAt(const std::u16string& text, int where) {
   if (text.empty()) return {};
+  const int n = static_cast<int>(text.size());
   std::size_t at = static_cast<std::size_t>(where) % text.size();
-  while (at < text.size() && !Scrivo::IsWordChar(static_cast<unsigned char>(text[at]))) ++at;
+  while (at < text.size() && !Scrivo::IsWordChar(text[at])) ++at;
+  if (platform::InsidePair(text.data(), n, static_cast<int>(at))) ++at;
   std::size_t end = at;
-  while (end < text.size() && end - at < kLongestWord && Scrivo::IsWordChar(static_cast<unsigned char>(text[end])))
-    ++end;
+  while (end < text.size() && end - at < kLongestWord && Scrivo::IsWordChar(text[end])) ++end;
+  if (end > at && platform::InsidePair(text.data(), n, static_cast<int>(end))) --end;
   return text.substr(at, end - at);
 }
 
@@ -401,23 +404,23 @@ void Run(const Options& o, int width, int paintY, int scrollY, int wordAt, int w
   viewer.SelectAllText();
   Htmlsubs::TSectionList& document = *viewer.Document;
   if (o.noSelect) fuzz::Check(document.SelEnd <= document.SelBegin, "NoSelect selects nothing");
-  std::string raw;
-  const std::string copied = CopiedSelection(document, &raw);
+  std::u16string raw;
+  const std::u16string copied = CopiedSelection(document, &raw);
   viewer.CopySelection();
   if (document.SelEnd > document.SelBegin)
     fuzz::Check(platform::ClipboardText() == copied, "the clipboard gets what the buffer got");
 
-  const std::string word = WordAt(raw, wordAt);
+  const std::u16string word = WordAt(raw, wordAt);
   if (!word.empty()) {
     viewer.SetSelLength(0);
     viewer.CaretPos = 0;
     fuzz::Check(viewer.FindText(word, o.matchCase), "a word of the copied text is found");
-    std::string selected = CopiedSelection(document);
+    std::u16string selected = CopiedSelection(document);
     // A match at the start of a line brings the line's list indent along (as
     // spaces), one that ends its paragraph the line break.
     if (selected.size() > word.size())
-      selected.erase(0, std::min(selected.find_first_not_of(' '), selected.size() - word.size()));
-    if (selected.size() == word.size() + 2 && selected.ends_with("\r\n")) selected.resize(word.size());
+      selected.erase(0, std::min(selected.find_first_not_of(u' '), selected.size() - word.size()));
+    if (selected.size() == word.size() + 2 && selected.ends_with(u"\r\n")) selected.resize(word.size());
     fuzz::Check(selected.size() == word.size(), "a match selects the word's length");
     if (o.matchCase) fuzz::Check(selected == word, "a match in case selects the word");
     // And on to the next one, or to none.

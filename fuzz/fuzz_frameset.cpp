@@ -62,14 +62,14 @@ class RecordingSet : public TFrameSetTarget {
     ++elements_;
     open_ = true;
     log_.Text += "set " + std::to_string(id_);
-    for (const auto& a : attributes) log_.Text += " " + std::to_string(a->Which) + "=" + a->Text;
+    for (const auto& a : attributes) log_.Text += " " + std::to_string(a->Which) + "=" + a->Utf8();
     log_.Text += '\n';
   }
   void AppendFrame(const HTMLUn2::TAttributeList& attributes, const std::string& fileName) override {
     fuzz::Check(open_, "a frame comes inside a FRAMESET");
     fuzz::Check(fileName == kFileName, "a frame gets the document's file name");
     const HTMLUn2::TAttribute* src = attributes.Find(HTMLUn2::sySrc);
-    log_.Text += "frame " + std::to_string(id_) + " " + (src ? src->Text : "-") + '\n';
+    log_.Text += "frame " + std::to_string(id_) + " " + (src ? src->Utf8() : "-") + '\n';
   }
   TFrameSetTarget& AddSubFrameSet() override {
     fuzz::Check(open_, "a nested set comes inside a FRAMESET");

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/TextDecoding.h"
 #include "FuzzSupport.h"
 #include "platform/Errors.h"
 #include "reader/Lexer.h"
@@ -39,7 +40,7 @@ void Record(Run& run, const TLexer& lx) {
   fuzz::Check(lx.TokenText.size() <= kMaxTokenText, "TokenText keeps to its limit");
   fuzz::Check(lx.HeadingLevel >= 0 && lx.HeadingLevel <= 6, "a heading level is 0 to 6");
   run.trace += static_cast<char>(lx.CurSymbol);
-  run.trace += lx.TokenText;
+  run.trace += platform::ToUtf8(lx.TokenText);
   run.trace += '\x01';
   if (IsCollectingTag(lx.CurSymbol)) {
     fuzz::Check(lx.TagAttributes.Count() <= kMaxTagAttributes, "a tag keeps at most the attribute limit");
@@ -47,7 +48,7 @@ void Record(Run& run, const TLexer& lx) {
       fuzz::Check(a->Text.size() <= kMaxAttrValue, "an attribute value keeps to its limit");
       run.trace += static_cast<char>(a->Which);
       run.trace += std::to_string(a->Value);
-      run.trace += a->Text;
+      run.trace += platform::ToUtf8(a->Text);
       run.trace += '\x02';
     }
   }
@@ -146,8 +147,12 @@ void Lex(Run& run, Source source) {
 
 // A string list gives the same characters as a buffer when no line needs
 // cutting and no CR could fold differently across a line end.
+// Lines are decoded one by one: only sets where a line end byte always ends
+// a character (Windows-1252, UTF-8) read the same either way.
 bool StringsAgreeWithBuffer(std::string_view doc) {
   if (doc.empty() || doc.back() != '\n') return false;
+  const platform::TCharsetKind kind = platform::DetectCharset(doc, platform::TMarkup::Html).Kind;
+  if (kind != platform::TCharsetKind::Windows1252 && kind != platform::TCharsetKind::Utf8) return false;
   std::size_t line = 0;
   for (char c : doc) {
     if (c == '\r') return false;
