@@ -29,6 +29,19 @@
 
 namespace Scrivo {
 
+namespace {
+
+// The viewer's forced character set, for the reads inside the scope (the
+// reader's setting is shared by every viewer, so it is cleared again).
+struct CharsetScope {
+  explicit CharsetScope(const std::string& charset) { HtmlReader::ForcedCharset() = charset; }
+  ~CharsetScope() { HtmlReader::ForcedCharset().clear(); }
+  CharsetScope(const CharsetScope&) = delete;
+  CharsetScope& operator=(const CharsetScope&) = delete;
+};
+
+}  // namespace
+
 using detail::FlagScope;
 using detail::MeasureCanvas;
 
@@ -344,13 +357,17 @@ void TScrivo::CommonFileLoad(std::string name, uint8_t kind) {
   std::exception_ptr failure;
   try {
     switch (kind) {
-      case fkHtml:
+      case fkHtml: {
         StopSound();
+        CharsetScope charset(charset_);
         HtmlReader::ReadHtmlFile(name, *Document, AnchorNames, OnInclude, OnSoundRequest);
         break;
-      case fkText:
+      }
+      case fkText: {
+        CharsetScope charset(charset_);
         HtmlReader::ReadTextFile(name, *Document, AnchorNames);
         break;
+      }
       default: {
         // The picture is named by its full path, so that resolving it
         // against the file shown (the picture itself) finds it again.
@@ -388,15 +405,24 @@ void TScrivo::FinishLoad() {
 }
 
 void TScrivo::LoadFromLines(const HtmlReader::TStringList& lines) {
-  LoadFromMemory([&] { HtmlReader::ReadHtmlStrings(lines, *Document, AnchorNames, OnInclude); });
+  LoadFromMemory([&] {
+    CharsetScope charset(charset_);
+    HtmlReader::ReadHtmlStrings(lines, *Document, AnchorNames, OnInclude);
+  });
 }
 
 void TScrivo::LoadFromChars(const char* text, int32_t size) {
-  LoadFromMemory([&] { HtmlReader::ReadHtmlBuffer(text, std::max(size, 0), *Document, AnchorNames, OnInclude); });
+  LoadFromMemory([&] {
+    CharsetScope charset(charset_);
+    HtmlReader::ReadHtmlBuffer(text, std::max(size, 0), *Document, AnchorNames, OnInclude);
+  });
 }
 
 void TScrivo::LoadFromDataStream(std::istream& stream) {
-  LoadFromMemory([&] { HtmlReader::ReadHtmlStream(stream, *Document, AnchorNames, OnInclude); });
+  LoadFromMemory([&] {
+    CharsetScope charset(charset_);
+    HtmlReader::ReadHtmlStream(stream, *Document, AnchorNames, OnInclude);
+  });
 }
 
 void TScrivo::LoadFromMemory(const std::function<void()>& read) {

@@ -218,6 +218,12 @@ class TScrivo : public QWidget {
   void SetMarginWidth(int value);
   const std::string& ServerRoot() const { return serverRoot_; }
   void SetServerRoot(const std::string& value);
+  // The character set documents and text files are read in from the next
+  // load on ("utf-8", "windows-1252", "koi8-r", ...), in place of detection
+  // (a byte-order mark still decides). Empty, the start, or a name the
+  // decoder does not know: detected from the bytes.
+  const std::string& Charset() const { return charset_; }
+  void SetCharset(const std::string& value) { charset_ = value; }
   double PrintMarginLeft = 2.0, PrintMarginRight = 2.0, PrintMarginTop = 2.0, PrintMarginBottom = 2.0;  // cm
 
   bool Processing() const { return processing_; }
@@ -373,6 +379,7 @@ class TScrivo : public QWidget {
   int marginHeight_ = 5;
   int marginWidth_ = 10;
   std::string serverRoot_;
+  std::string charset_;
   bool processing_ = false;
   bool submissionPending_ = false;
   // The last mouse position the panel reported (the panel has the mouse

@@ -6,6 +6,7 @@
 
 #include "Htmlsubs/TextSection.h"
 #include "ViewerFixture.h"
+#include "platform/Clipboard.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
 
@@ -304,4 +305,61 @@ TEST_F(ViewerTest, LoadsFromMemoryMakeNoHistory) {
   LoadHtml("<P>memory");
   viewer->LoadFromLines({"<P>lines"});
   EXPECT_EQ(viewer->HistoryFiles, before);
+}
+
+// Pages in every character set a user meets show, copy and find the same
+// characters; the title too.
+TEST_F(ViewerTest, PagesInEveryCharacterSetReadTheSameText) {
+  const std::u16string want = u"\u00C9t\u00E9 \u201C\u0394\u03B5\u03BB\u03C6\u03BF\u03AF\u201D";
+  const std::string utf8 = "\xC3\x89t\xC3\xA9 \xE2\x80\x9C\xCE\x94\xCE\xB5\xCE\xBB\xCF\x86\xCE\xBF\xCE\xAF\xE2\x80\x9D";
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t u : u"<TITLE>" + want + u"</TITLE><P>" + want) {
+    utf16 += static_cast<char>(u & 0xFF);
+    utf16 += static_cast<char>(u >> 8);
+  }
+  struct {
+    const char* what;
+    std::string bytes;
+    std::u16string text;
+  } cases[] = {
+      {"UTF-8 declared", "<META CHARSET=\"UTF-8\"><TITLE>" + utf8 + "</TITLE><P>" + utf8, want},
+      {"UTF-8 undeclared", "<TITLE>" + utf8 + "</TITLE><P>" + utf8, want},
+      {"UTF-16 with a mark", utf16, want},
+      {"Windows-1252", "<TITLE>\xC9t\xE9 \x93x\x94</TITLE><P>\xC9t\xE9 \x93x\x94", u"\u00C9t\u00E9 \u201Cx\u201D"},
+      {"Latin-1 declared", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=ISO-8859-1\">"
+                           "<TITLE>\xC9t\xE9</TITLE><P>\xC9t\xE9", u"\u00C9t\u00E9"},
+      {"KOI8-R declared", "<meta charset=koi8-r><TITLE>\xE7\xCF\xD2\xCF\xC4</TITLE><P>\xE7\xCF\xD2\xCF\xC4",
+       u"\u0413\u043E\u0440\u043E\u0434"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = Write("page.htm", c.bytes);
+    viewer->LoadFile(file);
+    EXPECT_EQ(platform::FromUtf8(viewer->DocTitle()), c.text) << c.what;
+    EXPECT_EQ(platform::FromUtf8(FirstText(*viewer)), c.text) << c.what;
+    viewer->SelectAllText();
+    viewer->CopySelection();
+    EXPECT_EQ(platform::ClipboardText(), c.text + u"\r\n") << c.what;
+    viewer->SetSelLength(0);
+    viewer->CaretPos = 0;
+    // Found by a part in another case.
+    const std::u16string part = c.text.substr(1, 4);
+    std::u16string upper;
+    for (char16_t u : part) upper += QChar(u).toUpper().unicode();
+    EXPECT_TRUE(viewer->FindText(upper, false)) << c.what;
+    EXPECT_EQ(viewer->Document->SelBegin, 1) << c.what;
+  }
+}
+
+TEST_F(ViewerTest, AForcedCharacterSetTakesThePlaceOfDetection) {
+  const std::string file = Write("page.htm", "<P>\xE7\xCF\xD2\xCF\xC4");
+  viewer->LoadFile(file);
+  EXPECT_EQ(platform::FromUtf8(FirstText(*viewer)), u"\u00E7\u00CF\u00D2\u00CF\u00C4");
+  viewer->SetCharset("koi8-r");
+  viewer->LoadFile(file);
+  EXPECT_EQ(platform::FromUtf8(FirstText(*viewer)), u"\u0413\u043E\u0440\u043E\u0434");
+  viewer->LoadFromChars("<P>\xE7\xCF", 6);
+  EXPECT_EQ(platform::FromUtf8(FirstText(*viewer)), u"\u0413\u043E");
+  viewer->SetCharset("");
+  viewer->LoadFile(file);
+  EXPECT_EQ(platform::FromUtf8(FirstText(*viewer)), u"\u00E7\u00CF\u00D2\u00CF\u00C4");
 }
