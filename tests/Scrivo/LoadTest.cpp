@@ -357,7 +357,7 @@ TEST_F(ViewerTest, AForcedCharacterSetTakesThePlaceOfDetection) {
   viewer->SetCharset("koi8-r");
   viewer->LoadFile(file);
   EXPECT_EQ(platform::FromUtf8(FirstText(*viewer)), u"\u0413\u043E\u0440\u043E\u0434");
-  viewer->LoadFromChars("<P>\xE7\xCF", 6);
+  viewer->LoadFromChars("<P>\xE7\xCF", 5);
   EXPECT_EQ(platform::FromUtf8(FirstText(*viewer)), u"\u0413\u043E");
   viewer->SetCharset("");
   viewer->LoadFile(file);
