@@ -44,7 +44,7 @@
 #include "platform/Controls.h"
 #include "platform/FileNames.h"
 #include "platform/Reporter.h"
-#include "platform/Text1252.h"
+#include "platform/Text.h"
 
 namespace demo {
 
@@ -75,7 +75,7 @@ QString MenuText(const std::string& s) { return Q(s).replace(QLatin1Char('&'), Q
 // What the desktop or a started program could not take is said, not dropped.
 void Unopened(const QString& what) {
   platform::GetReporter().Report(platform::ReportKind::Warning,
-                                 platform::FromQString(QObject::tr("No application could open %1").arg(what)));
+                                 platform::Utf8FromQString(QObject::tr("No application could open %1").arg(what)));
 }
 
 QString ShortDate() { return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat); }
@@ -386,7 +386,7 @@ void TForm1::Open1Click() {
   else
     dir = QDir::homePath();
   const QString file = dialogs_->OpenFileName(this, dir, QString::fromLatin1(kOpenFilter));
-  if (!file.isEmpty()) OpenDocument(platform::FromQString(file));
+  if (!file.isEmpty()) OpenDocument(platform::Utf8FromQString(file));
 }
 
 void TForm1::Exit1Click() { close(); }
@@ -440,7 +440,7 @@ void TForm1::Find1Click() {
 }
 
 void TForm1::FindDialogFind() {
-  const std::string text = platform::FromQString(FindDialog1->FindText());
+  const std::string text = platform::Utf8FromQString(FindDialog1->FindText());
   bool found = false;
   Guarded([&] { found = Panora->FindText(text, FindDialog1->MatchCase()); });
   if (!found)
@@ -557,7 +557,7 @@ void TForm1::HotSpotTargetClick(QObject*, const std::string&, const std::string&
   }
   // A file:// URL names its file whole; other names are taken from the document.
   const QString fileUrl = Upper(name).rfind("FILE:", 0) == 0 ? QUrl(Q(name)).toLocalFile() : QString();
-  name = fileUrl.isEmpty() ? Panora->ResolveFileName(name) : platform::FromQString(fileUrl);
+  name = fileUrl.isEmpty() ? Panora->ResolveFileName(name) : platform::Utf8FromQString(fileUrl);
   const std::string ext = UpperExt(name);
   const QString file = Q(platform::MapFileName(name));
   if (ext == ".WAV") {
@@ -567,7 +567,7 @@ void TForm1::HotSpotTargetClick(QObject*, const std::string&, const std::string&
     handled = true;
     const QStringList arguments = Q(params).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (!starter_->Start(file, arguments))
-      platform::GetReporter().Report(platform::ReportKind::Warning, "Can't start " + platform::FromQString(file));
+      platform::GetReporter().Report(platform::ReportKind::Warning, "Can't start " + platform::Utf8FromQString(file));
   } else if (ext == ".MID" || ext == ".AVI" || (!ShownHere(ext) && platform::FileExists(name))) {
     // Music, films, a PDF, an archive, ...: what the desktop opens such files with.
     handled = true;
@@ -632,7 +632,7 @@ void TForm1::PrintHeader(QObject*, platform::Canvas& canvas, int, int w, int, bo
 
 void TForm1::PrintFooter(QObject*, platform::Canvas& canvas, int numPage, int w, int, bool&) {
   PrepareHeaderCanvas(canvas);
-  const std::string date = platform::FromQString(ShortDate());
+  const std::string date = platform::Utf8FromQString(ShortDate());
   canvas.TextOut(50, 40 - canvas.TextHeight(), date);
   const std::string page = "Page " + std::to_string(numPage);
   canvas.TextOut(w - 50 - canvas.TextWidth(page), 40 - canvas.TextHeight(), page);
@@ -724,9 +724,9 @@ void TForm1::PanoraObjectClick(QObject*, Htmlsubs::TFormControlObj* obj, const s
     platform::PlatformControl* control = obj ? obj->GetControl() : nullptr;
     if (!control) return;
     if (control->Kind() == platform::ControlKind::CheckBox)
-      tell(obj->Name + " is " + (control->Checked() ? "checked" : "unchecked"));
+      tell(platform::ToUtf8(obj->Name) + " is " + (control->Checked() ? "checked" : "unchecked"));
     else if (control->Kind() == platform::ControlKind::RadioButton)
-      tell(obj->Name + " is checked");
+      tell(platform::ToUtf8(obj->Name) + " is checked");
   } else if (!onClick.empty()) {
     tell(onClick);
   }
@@ -738,7 +738,7 @@ void TForm1::PanoraInclude(QObject*, const std::string& command, std::unique_ptr
   const std::string cmd = Upper(command);
   if (cmd == "DATE" || cmd == "TIME") {
     const QString text = cmd == "DATE" ? ShortDate() : QLocale().toString(QTime::currentTime(), QLocale::LongFormat);
-    IncludeText = platform::FromQString(text).substr(0, 255);
+    IncludeText = platform::Utf8FromQString(text).substr(0, 255);
     buffer = IncludeText.data();
     buffSize = static_cast<int32_t>(IncludeText.size());
     return;
@@ -767,7 +767,7 @@ bool TForm1::AcceptsDrop(const QMimeData* data) {
 
 void TForm1::OpenDropped(const QMimeData* data) {
   if (!AcceptsDrop(data)) return;
-  const std::string file = platform::FromQString(data->urls().first().toLocalFile());
+  const std::string file = platform::Utf8FromQString(data->urls().first().toLocalFile());
   // Opened after the drop has ended, so no error box stands inside it.
   QTimer::singleShot(0, this, [this, file] { OpenDocument(file); });
 }

@@ -46,7 +46,8 @@ TEST_F(WindowTest, HeaderAndFooterStandFiftyPixelsInFromTheSides) {
   window->PrintHeader(&P(), header, 3, 700, 113, stop);
   const platform::FontSpec arial8{"Arial", 8, 0, platform::clBlack};
   const std::string name = P().CurrentViewer()->DocFileName();
-  const int nameWidth = arial8.Metrics().TextWidth(name.data(), static_cast<int>(name.size()));
+  const std::u16string name16 = platform::FromUtf8(name);
+  const int nameWidth = arial8.Metrics().TextWidth(name16.data(), static_cast<int>(name16.size()));
   EXPECT_EQ(Texts(header), (std::vector<std::string>{"50 40 \"Report\"",
                                                      std::to_string(700 - 50 - nameWidth) + " 40 \"" + name + "\""}));
   EXPECT_EQ(header.GetBackMode(), platform::BackMode::Transparent);
@@ -57,7 +58,7 @@ TEST_F(WindowTest, HeaderAndFooterStandFiftyPixelsInFromTheSides) {
   window->PrintFooter(&P(), footer, 3, 700, 75, stop);
   const std::string date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
   const int h = arial8.Metrics().Height;
-  const int pageWidth = arial8.Metrics().TextWidth("Page 3", 6);
+  const int pageWidth = arial8.Metrics().TextWidth(u"Page 3", 6);
   EXPECT_EQ(Texts(footer), (std::vector<std::string>{
                                "50 " + std::to_string(40 - h) + " \"" + date + "\"",
                                std::to_string(700 - 50 - pageWidth) + " " + std::to_string(40 - h) + " \"Page 3\""}));
