@@ -43,7 +43,7 @@ THorzLine::THorzLine(const HTMLUn2::TAttributeList& attributes) {
     HasColor = HTMLUn2::ParseHtmlColor(a->Text, color);
     if (HasColor) RuleColor = color;
   }
-  if (const HTMLUn2::TAttribute* a = attributes.Find(HTMLUn2::syAlign)) RuleAlign = AlignOf(a->Text);
+  if (const HTMLUn2::TAttribute* a = attributes.Find(HTMLUn2::syAlign)) RuleAlign = AlignOf(a->Utf8());
   NoShade = attributes.Find(HTMLUn2::syNoShade) != nullptr;
 }
 

@@ -65,8 +65,8 @@ void TBuilder::BuildList(int level, THtmlSymbol listSymbol, const TSymbolSet& te
         FlushSection();
         if (listSymbol == syOl) {
           // VALUE renumbers this item and the ones after it; TYPE restyles them.
-          if (const TAttribute* a = Lx.TagAttributes.Find(syValue)) ReadItemValue(a->Text, itemNumber);
-          if (const TAttribute* a = Lx.TagAttributes.Find(syType)) ReadItemType(a->Text, numberType);
+          if (const TAttribute* a = Lx.TagAttributes.Find(syValue)) ReadItemValue(a->Utf8(), itemNumber);
+          if (const TAttribute* a = Lx.TagAttributes.Find(syType)) ReadItemType(a->Utf8(), numberType);
           CurSection = NewOListItem(level, itemNumber, numberType, TopFont(), CurLink());
           // Numbers stop at the largest 16-bit value rather than wrap.
           if (itemNumber < INT16_MAX) ++itemNumber;

@@ -24,7 +24,7 @@ struct TRawScope {
   TRawScope& operator=(const TRawScope&) = delete;
 };
 
-bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsUpperLetter(TChar c) { return c >= 'A' && c <= 'Z'; }
 
 // Reads from CurChar up to the end tag "</" endName (any case, then no
 // letter) or to the end of input; an empty endName reads to the end of
@@ -42,7 +42,7 @@ void ReadLiteralContent(TLexer& lx, std::string_view endName, Take take) {
     }
     // "<", then "/" and at most endName's length of letters: either the end
     // tag or text (the character after them is read on as content).
-    std::string word(1, '<');
+    TText word(1, u'<');
     std::string name;
     lx.NextChar();
     if (lx.CurChar == '/') {
@@ -50,7 +50,7 @@ void ReadLiteralContent(TLexer& lx, std::string_view endName, Take take) {
       lx.NextChar();
       while (IsUpperLetter(lx.CurUpper) && name.size() < endName.size()) {
         word += lx.CurChar;
-        name += lx.CurUpper;
+        name += static_cast<char>(lx.CurUpper);
         lx.NextChar();
       }
       if (name == endName && !IsUpperLetter(lx.CurUpper)) {
@@ -60,14 +60,14 @@ void ReadLiteralContent(TLexer& lx, std::string_view endName, Take take) {
         return;
       }
     }
-    for (char c : word) take(c, false);
+    for (TChar c : word) take(c, false);
   }
 }
 
 }  // namespace
 
 void TBuilder::SkipStyle() {
-  ReadLiteralContent(Lx, "STYLE", [](char, bool) {});
+  ReadLiteralContent(Lx, "STYLE", [](TChar, bool) {});
 }
 
 void TBuilder::BuildLiteral(int level) {
@@ -81,8 +81,8 @@ void TBuilder::BuildLiteral(int level) {
   TopFont().SetSizeFactor(Document, Htmlsubs::kFixedSizeFactor);
   StartPreSection(level);
   // 2. The content, character by character.
-  std::string line;
-  ReadLiteralContent(Lx, endName, [&](char c, bool isTab) {
+  TText line;
+  ReadLiteralContent(Lx, endName, [&](TChar c, bool isTab) {
     if (c == kEolChar) {
       PreNewLine(level, line);
       return;

@@ -10,10 +10,10 @@ using namespace HTMLUn2;
 
 int SpacesToNextTabStop(std::size_t column) { return kTabStop - static_cast<int>(column % kTabStop); }
 
-void AppendPreChar(const Htmlsubs::TSection* section, std::string& line, char c, bool isTab) {
+void AppendPreChar(const Htmlsubs::TSection* section, platform::TText& line, platform::TChar c, bool isTab) {
   // The column counts what this line's section already holds.
   if (isTab)
-    line.append(static_cast<std::size_t>(SpacesToNextTabStop((section ? section->IndexCount : 0) + line.size())), ' ');
+    line.append(static_cast<std::size_t>(SpacesToNextTabStop((section ? section->IndexCount : 0) + line.size())), u' ');
   else
     line += c;
 }

@@ -72,7 +72,7 @@ constexpr int kTabStop = 8;
 int SpacesToNextTabStop(std::size_t column);
 // Appends a character of preformatted text to a line that section has
 // begun: a tab as the spaces it takes.
-void AppendPreChar(const Htmlsubs::TSection* section, std::string& line, char c, bool isTab);
+void AppendPreChar(const Htmlsubs::TSection* section, platform::TText& line, platform::TChar c, bool isTab);
 // A pending preformatted line is handed to its section in pieces of about
 // this many characters, so that a very long line never overflows a short
 // string.
