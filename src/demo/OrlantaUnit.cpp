@@ -404,7 +404,7 @@ void TForm1::Edit2Enter() {
   QString name = url.isLocalFile() ? url.toLocalFile() + (url.hasFragment() ? "#" + url.fragment() : QString()) : text;
   if (QFileInfo(name.section('#', 0, 0)).isRelative() && !Panora->TopFileName().empty())
     name = QFileInfo(Q(platform::MapFileName(Panora->TopFileName()))).absoluteDir().filePath(name);
-  OpenDocument(platform::FromQString(QFileInfo(name).isRelative() ? QDir::current().absoluteFilePath(name) : name));
+  OpenDocument(platform::Utf8FromQString(QFileInfo(name).isRelative() ? QDir::current().absoluteFilePath(name) : name));
 }
 
 void TForm1::File1Click() { Print1->setEnabled(Panora->CurrentViewer() != nullptr); }
