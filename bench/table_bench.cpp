@@ -5,7 +5,10 @@
 // heights cost O(rows x columns) per layout, so doubling the rows should at
 // most double the time.
 //
-//   table_bench [runs]
+//   table_bench [runs [rows]]
+//
+// With rows given, only that size is laid out (runs times): for instruction
+// counts under callgrind, where one size at a time is what is compared.
 #include "BenchTiming.h"
 #include <QGuiApplication>
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "HTMLUn2/Symbols.h"
 #include "Htmlsubs/SectionList.h"
@@ -65,10 +69,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  std::vector<int> sizes = {1000, 2000, 4000, 8000};
+  if (argc > 2) sizes = {std::max(1, std::atoi(argv[2]))};
   platform::RecordingCanvas canvas;
   std::printf("%8s %12s %10s %10s\n", "rows", "layout ms", "growth", "height");
   double previous = 0;
-  for (int rows : {1000, 2000, 4000, 8000}) {
+  for (int rows : sizes) {
     TSectionList doc(nullptr, nullptr);
     TMyFont font;
     doc.Add(MakeTable(doc, doc, font, rows));
@@ -83,6 +89,7 @@ int main(int argc, char** argv) {
                 previous > 0 ? (std::to_string(s / previous).substr(0, 4) + "x").c_str() : "-", height);
     previous = s;
   }
+  if (argc > 2) return 0;
   // Nesting: a chain of one-cell tables, each inside the cell of the one
   // around it. Each level is measured once per layout of the outermost
   // table, so the time grows with the square of the depth at most.
