@@ -34,6 +34,13 @@ HTMLUn2::TAttributeList Attr(HTMLUn2::THtmlSymbol which, int value) {
   return list;
 }
 
+// The row number in five digits, so that every size of table has rows of
+// the same text and the growth measures the rows, not longer numbers.
+std::string Padded(int r) {
+  std::string n = std::to_string(r);
+  return std::string(n.size() < 5 ? 5 - n.size() : 0, '0') + n;
+}
+
 void AddText(TCell& cell, const TMyFont& font, const std::string& text) {
   auto s = std::make_unique<TSection>(0, font, nullptr, alLeft);
   s->AppendText(platform::Widen(text));
@@ -54,7 +61,7 @@ std::unique_ptr<ThtmlTable> MakeTable(TSectionList& doc, TCell& outer, const TMy
                                              colSpan   ? Attr(HTMLUn2::syColSpan, 2)
                                              : rowSpan ? Attr(HTMLUn2::syRowSpan, 3)
                                                        : HTMLUn2::TAttributeList());
-      AddText(*cell->Cell, font, "Row " + std::to_string(r) + " column " + std::to_string(c) + " with a few words");
+      AddText(*cell->Cell, font, "Row " + Padded(r) + " column " + std::to_string(c) + " with a few words");
       if (r % 100 == 50 && c == 2) cell->Cell->Add(MakeTable(doc, *cell->Cell, font, 3));
       row->Add(std::move(cell));
     }

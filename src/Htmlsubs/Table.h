@@ -187,7 +187,28 @@ class ThtmlTable : public TSectionBase {
   // Stores the widths (kept within kMaxTableWidth), the grid and total
   // widths and every cell's SpanWidth.
   void SetGridWidth(platform::Canvas& canvas, const Columns& cols);
-  void MeasureRows(platform::Canvas& canvas);
+  // Where and from which text index the rows are placed.
+  struct TPlaceRows {
+    int32_t Y = 0;  // the grid's top
+    int32_t* Curs = nullptr;
+  };
+  // What a real cell needs of its rows, its content laid out to measure it.
+  struct RowItem {
+    int Span;
+    int Row;
+    int32_t Height;
+  };
+  // The height a cell needs of its rows (its ContentHeight measured too).
+  int32_t MeasureCell(platform::Canvas& canvas, TCellObj& cell) const;
+  // The row heights of one band of rows from what its cells need; empties items.
+  void ResolveBand(std::vector<RowItem>& items);
+  // The row heights; with place, every band is placed as soon as measured.
+  void MeasureRows(platform::Canvas& canvas, const TPlaceRows* place);
+  // Placing: the rows' tops, then the bands in order, then the paint index.
+  void StartPlacing(int rows);
+  void PlaceBand(platform::Canvas& canvas, const TPlaceRows& place, int first, int last);
+  void FinishPlacing();
+  // Places every row with the heights measured; returns the rows' height.
   int32_t PlaceRows(platform::Canvas& canvas, int32_t y, int32_t& curs);
   // What PlaceRows returns, without placing anything.
   int32_t RowsHeight() const;
@@ -215,6 +236,7 @@ class ThtmlTable : public TSectionBase {
   // than rows: the last is the rows' total height), and the largest row span.
   std::vector<int32_t> rowTops_;
   int maxRowSpan_ = 1;
+  int64_t placedTop_ = 0;  // the top of the next band while the rows are placed
   // For painting, as of the last layout: each row's top from the grid top
   // as the paint adds up the row heights, and the lowest any cell of that row
   // or a row above it reaches. A paint starts at the first row that reaches

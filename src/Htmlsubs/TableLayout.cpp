@@ -434,35 +434,31 @@ void ThtmlTable::SetGridWidth(platform::Canvas& canvas, const Columns& cols) {
 }
 
 // ------------------------------------------------------------ row heights
+//
+// The rows are measured band by band. A band is a run of rows that no cell
+// spans out of, so the passes of increasing span give its rows the same
+// heights whether they run over the band or over the whole table. When the
+// layout also places the rows, each band is placed as soon as it is
+// measured, while its cells' content is still in the processor's cache: a
+// long table is then walked once where it was walked twice, which keeps its
+// layout time in proportion to its rows.
 
-void ThtmlTable::MeasureRows(platform::Canvas& canvas) {
-  const int rows = Rows.Count();
+int32_t ThtmlTable::MeasureCell(platform::Canvas& canvas, TCellObj& c) const {
+  int ignored = 0;
+  int32_t curs = 0;
+  MeasuringScope measuring;
+  // The content is laid out at the top of the document: its height does not
+  // depend on where it stands.
+  c.ContentHeight = c.Cell->Layout(canvas, 0, ContentWidth(c.SpanWidth), ignored, curs);
   const int pad2 = 2 * CellPadding;
-  rowHeights_.assign(static_cast<std::size_t>(rows), 0);
-  // Each real cell's content is laid out once at the top of the document
-  // (its height does not depend on where it stands) and grouped by span.
-  struct Item {
-    int Span;
-    int Row;
-    int32_t Height;  // what the cell needs of its rows
-  };
-  std::vector<Item> items;
-  maxRowSpan_ = 1;
-  for (int r = 0; r < rows; ++r)
-    for (const auto& cPtr : *Rows[r]) {
-      TCellObj& c = *cPtr;
-      if (c.IsPlaceholder()) continue;
-      int ignored = 0;
-      int32_t curs = 0;
-      MeasuringScope measuring;
-      c.ContentHeight = c.Cell->Layout(canvas, 0, ContentWidth(c.SpanWidth), ignored, curs);
-      const int64_t h = std::max<int64_t>(c.ContentHeight, c.HeightAttr - pad2) + pad2 + CellSpacing;
-      const int span = std::clamp<int>(c.RowSpan, 1, rows - r);
-      maxRowSpan_ = std::max(maxRowSpan_, span);
-      items.push_back({span, r, ClampHeight(h)});
-    }
-  std::stable_sort(items.begin(), items.end(),
-                   [](const Item& a, const Item& b) { return a.Span != b.Span ? a.Span < b.Span : a.Row < b.Row; });
+  const int64_t h = std::max<int64_t>(c.ContentHeight, c.HeightAttr - pad2) + pad2 + CellSpacing;
+  return ClampHeight(h);
+}
+
+void ThtmlTable::ResolveBand(std::vector<RowItem>& items) {
+  std::stable_sort(items.begin(), items.end(), [](const RowItem& a, const RowItem& b) {
+    return a.Span != b.Span ? a.Span < b.Span : a.Row < b.Row;
+  });
   // Passes of increasing span: a row takes its tallest single-row cell; a
   // cell over k rows that is taller than them spreads the excess evenly,
   // the last row taking what the division leaves.
@@ -481,6 +477,32 @@ void ThtmlTable::MeasureRows(platform::Canvas& canvas) {
     for (int j = r; j < r + k; ++j) rowHeights_[static_cast<std::size_t>(j)] += static_cast<int32_t>(excess / k);
     rowHeights_[static_cast<std::size_t>(r + k - 1)] += static_cast<int32_t>(excess % k);
   }
+  items.clear();
+}
+
+void ThtmlTable::MeasureRows(platform::Canvas& canvas, const TPlaceRows* place) {
+  const int rows = Rows.Count();
+  rowHeights_.assign(static_cast<std::size_t>(rows), 0);
+  if (place) StartPlacing(rows);
+  maxRowSpan_ = 1;
+  std::vector<RowItem> items;
+  int bandStart = 0;
+  int bandEnd = 0;  // the band reaches this row at least (one past its last)
+  for (int r = 0; r < rows; ++r) {
+    for (const auto& cPtr : *Rows[r]) {
+      TCellObj& c = *cPtr;
+      if (c.IsPlaceholder()) continue;
+      const int span = std::clamp<int>(c.RowSpan, 1, rows - r);
+      maxRowSpan_ = std::max(maxRowSpan_, span);
+      bandEnd = std::max(bandEnd, r + span);
+      items.push_back({span, r, MeasureCell(canvas, c)});
+    }
+    if (bandEnd > r + 1) continue;  // a cell reaches into the next row
+    ResolveBand(items);
+    if (place) PlaceBand(canvas, *place, bandStart, r + 1);
+    bandStart = r + 1;
+  }
+  if (place) FinishPlacing();
 }
 
 int32_t ThtmlTable::RowsHeight() const {
@@ -489,17 +511,21 @@ int32_t ThtmlTable::RowsHeight() const {
   return ClampHeight(sum);
 }
 
-int32_t ThtmlTable::PlaceRows(platform::Canvas& canvas, int32_t y, int32_t& curs) {
-  const int rows = Rows.Count();
+void ThtmlTable::StartPlacing(int rows) {
   rowTops_.assign(static_cast<std::size_t>(rows) + 1, 0);
-  int64_t top = 0;
-  for (int r = 0; r < rows; ++r) {
-    rowTops_[static_cast<std::size_t>(r)] = ClampHeight(top);
-    top += rowHeights_[static_cast<std::size_t>(r)];
+  placedTop_ = 0;
+}
+
+void ThtmlTable::PlaceBand(platform::Canvas& canvas, const TPlaceRows& place, int first, int last) {
+  // The tops of the band's rows and of the row after it.
+  for (int r = first; r < last; ++r) {
+    rowTops_[static_cast<std::size_t>(r)] = ClampHeight(placedTop_);
+    placedTop_ += rowHeights_[static_cast<std::size_t>(r)];
   }
-  rowTops_[static_cast<std::size_t>(rows)] = ClampHeight(top);
+  rowTops_[static_cast<std::size_t>(last)] = ClampHeight(placedTop_);
+  const int rows = Rows.Count();
   const int inset = CellSpacing + 2 * CellPadding - 1;  // what a cell's box has beyond its content
-  for (int r = 0; r < rows; ++r) {
+  for (int r = first; r < last; ++r) {
     TCellList& row = *Rows[r];
     const int32_t rowTop = rowTops_[static_cast<std::size_t>(r)];
     row.HeightOfRow = rowHeights_[static_cast<std::size_t>(r)];
@@ -507,8 +533,8 @@ int32_t ThtmlTable::PlaceRows(platform::Canvas& canvas, int32_t y, int32_t& curs
     for (const auto& cPtr : row) {
       TCellObj& c = *cPtr;
       if (c.IsPlaceholder()) continue;
-      const int last = std::min(r + std::max<int>(c.RowSpan, 1), rows);
-      c.SpanHeight = rowTops_[static_cast<std::size_t>(last)] - rowTop;
+      const int end = std::min(r + std::max<int>(c.RowSpan, 1), rows);
+      c.SpanHeight = rowTops_[static_cast<std::size_t>(end)] - rowTop;
       row.TallestSpan = std::max(row.TallestSpan, c.SpanHeight);
       c.ContentOffset = 0;
       if (c.Cell->Count() > 0) {
@@ -516,10 +542,14 @@ int32_t ThtmlTable::PlaceRows(platform::Canvas& canvas, int32_t y, int32_t& curs
         c.ContentOffset = c.VAlign == vaMiddle ? g / 2 : c.VAlign == vaBottom ? g : 0;
       }
       int ignored = 0;
-      c.Cell->Layout(canvas, ClampHeight(int64_t{y} + rowTop + CellPadding + CellSpacing + c.ContentOffset),
-                     ContentWidth(c.SpanWidth), ignored, curs);
+      c.Cell->Layout(canvas, ClampHeight(int64_t{place.Y} + rowTop + CellPadding + CellSpacing + c.ContentOffset),
+                     ContentWidth(c.SpanWidth), ignored, *place.Curs);
     }
   }
+}
+
+void ThtmlTable::FinishPlacing() {
+  const int rows = Rows.Count();
   rowStarts_.assign(static_cast<std::size_t>(rows), 0);
   rowReach_.assign(static_cast<std::size_t>(rows), 0);
   int64_t start = 0, reach = INT64_MIN;
@@ -529,6 +559,13 @@ int32_t ThtmlTable::PlaceRows(platform::Canvas& canvas, int32_t y, int32_t& curs
     rowReach_[static_cast<std::size_t>(r)] = reach;
     start += Rows[r]->HeightOfRow;
   }
+}
+
+int32_t ThtmlTable::PlaceRows(platform::Canvas& canvas, int32_t y, int32_t& curs) {
+  const int rows = Rows.Count();
+  StartPlacing(rows);
+  PlaceBand(canvas, {y, &curs}, 0, rows);
+  FinishPlacing();
   return rowTops_[static_cast<std::size_t>(rows)];
 }
 
@@ -555,8 +592,6 @@ int32_t ThtmlTable::Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentM
     MeasureColumns(canvas, variant, target, cols);
     DistributeWidth(variant, cols, target);
     SetGridWidth(canvas, cols);
-    MeasureRows(canvas);
-    measured_ = key;
   }
 
   int ignored = 0;
@@ -567,7 +602,16 @@ int32_t ThtmlTable::Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentM
     flow = CaptionBand;
     gridTop += CaptionBand;
   }
-  flow += g_measuringOnly ? RowsHeight() : PlaceRows(canvas, ClampHeight(gridTop), curs);
+  // The rows are measured once per pass and width; a layout that places
+  // them too does both in one walk (see MeasureRows).
+  const TPlaceRows place{ClampHeight(gridTop), &curs};
+  if (!(measured_ == key)) {
+    MeasureRows(canvas, g_measuringOnly ? nullptr : &place);
+    measured_ = key;
+    flow += g_measuringOnly ? RowsHeight() : rowTops_[static_cast<std::size_t>(Rows.Count())];
+  } else {
+    flow += g_measuringOnly ? RowsHeight() : PlaceRows(canvas, place.Y, curs);
+  }
   flow += CellSpacing;
   GridHeight = ClampHeight(flow - (CaptionAbove ? CaptionBand : 0));
   if (!CaptionAbove) {

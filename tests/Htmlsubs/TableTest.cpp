@@ -601,6 +601,49 @@ TEST(TableWidth, PercentColumnsWithoutATableWidth) {
   EXPECT_GE(t.ColWidths[0], CellMax("x"));
 }
 
+TEST(TableLayout, OverlappingRowSpansShareTheirExcessInSpanOrder) {
+  // Without padding and spacing a cell needs its HEIGHT. A (rows 0-2) and
+  // B (rows 1-2) overlap: the rows take their single-row cells (10 each),
+  // then B's excess (60 - 20, half to each of its rows), then A's (90 - 70,
+  // 6 to each, the last row 2 more). Row 3 stands alone; E (rows 4-5)
+  // spreads its excess evenly. The same heights come out whether the table
+  // is laid out in the document or measured first as the content of a cell.
+  const std::vector<int32_t> heights = {16, 36, 38, 25, 25, 25};
+  for (const bool nested : {false, true}) {
+    SCOPED_TRACE(nested ? "nested" : "in the document");
+    Doc d;
+    const auto none = Attrs({{syCellPadding, "0"}, {syCellSpacing, "0"}});
+    TableMaker outer(d, none);
+    TCellObj& holder = outer.Cell("");
+    TableMaker m(d, none, alLeft, nested ? holder.Cell.get() : nullptr);
+    auto h = [](const char* px) { return Attrs({{syHeight, px}}); };
+    TCellObj& a = m.Cell("", Attrs({{syRowSpan, "3"}, {syHeight, "90"}}));
+    m.Cell("", h("10"));
+    m.Cell("", h("10"));
+    m.Row();
+    TCellObj& b = m.Cell("", Attrs({{syRowSpan, "2"}, {syHeight, "60"}}));
+    m.Cell("", h("10"));
+    m.Row();
+    m.Cell("", h("10"));
+    m.Row();
+    m.Cell("", h("25"));
+    m.Row();
+    TCellObj& e = m.Cell("", Attrs({{syRowSpan, "2"}, {syHeight, "50"}}));
+    m.Cell("", h("10"));
+    m.Row();
+    m.Cell("", h("10"));
+    ThtmlTable& t = nested ? m.AddTo(*holder.Cell) : m.Add();
+    if (nested) outer.Add();
+    d.Layout(400);
+    ASSERT_EQ(t.Rows.Count(), 6);
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(t.Rows[r]->HeightOfRow, heights[static_cast<std::size_t>(r)]) << r;
+    EXPECT_EQ(a.SpanHeight, 90);
+    EXPECT_EQ(b.SpanHeight, 36 + 38);
+    EXPECT_EQ(e.SpanHeight, 50);
+    EXPECT_EQ(t.FlowHeight, 16 + 36 + 38 + 25 + 25 + 25);
+  }
+}
+
 TEST(TableLayout, FloatsVerticalAlignmentAndRowHeights) {
   Doc d;
   TableMaker m(d, Attrs({{syAlign, "right"}, {syHSpace, "12"}}));
