@@ -175,6 +175,54 @@ std::unique_ptr<TBitmap> DecodeBytes(const QByteArray& data, TImageKind kind) {
   return DecodeWithQt(buffer, kind);
 }
 
+// A PNG is whole when its chunks, length by length, lead to the end chunk.
+bool PngComplete(const QByteArray& data) {
+  const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
+  const qsizetype n = data.size();
+  if (n < 8 || ImageKindOf(p, 8) != ikPng) return false;
+  // Every step moves at least 12 bytes on (length, type, checksum).
+  for (qsizetype i = 8; i + 12 <= n;) {
+    const int64_t length = (int64_t{p[i]} << 24) | (p[i + 1] << 16) | (p[i + 2] << 8) | p[i + 3];
+    if (std::memcmp(p + i + 4, "IEND", 4) == 0) return true;
+    i += 12 + length;
+  }
+  return false;
+}
+
+// A picture of bytes of kind, sized from its header now and decoded when it
+// is first drawn. Only data that runs whole to its end is put off, so every
+// file the decoder would refuse for stopping short (and every size beyond
+// the limits) is refused now, as an immediate read refuses it; anything else
+// the header cannot tell, and GIFs, are decoded at once.
+std::unique_ptr<TBitmap> DeferBytes(QByteArray bytes, TImageKind kind) {
+  bool whole = false;
+  if (kind == ikPng) {
+    whole = PngComplete(bytes);
+  } else if (kind == ikJpeg) {
+    whole = JpegComplete(bytes);
+  } else if (kind == ikBmp) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    whole = BmpComplete(buffer);
+  }
+  QSize size;
+  if (whole) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader::setAllocationLimit(platform::kImageAllocationLimitMB);
+    QImageReader reader(&buffer, QtFormatOf(kind));
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    size = reader.size();
+  }
+  if (!size.isValid()) return DecodeBytes(bytes, kind);
+  if (!WithinLimits(size)) return nullptr;
+  return std::make_unique<TBitmap>(size, [bytes = std::move(bytes), kind] {
+    std::unique_ptr<TBitmap> b = DecodeBytes(bytes, kind);
+    return b ? std::move(b->Image) : QImage();
+  });
+}
+
 std::unique_ptr<TBitmap> Finish(std::unique_ptr<TBitmap> bitmap, bool convert) {
   if (bitmap && convert) bitmap = ConvertToSharedPalette(std::move(bitmap));
   return bitmap;
@@ -192,6 +240,26 @@ std::unique_ptr<TBitmap> ReadImageFile(const std::string& name, bool convert) {
   QFile file(QString::fromStdString(platform::MapFileName(name)));
   if (!file.open(QIODevice::ReadOnly) || file.size() > platform::kMaxImageFileBytes) return nullptr;
   return Finish(DecodeBytes(file.readAll(), kind), convert);
+}
+
+std::unique_ptr<TBitmap> ReadImageFileLater(const std::string& name) {
+  if (ScreenColorDepth() != 24) return ReadImageFile(name, true);
+  if (!platform::FileExists(name)) return nullptr;
+  QFile file(QString::fromStdString(platform::MapFileName(name)));
+  if (!file.open(QIODevice::ReadOnly) || file.size() > platform::kMaxImageFileBytes) return nullptr;
+  QByteArray bytes = file.readAll();
+  const TImageKind kind = ImageKindOf(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (kind == ikUnknown) return nullptr;
+  return DeferBytes(std::move(bytes), kind);
+}
+
+std::unique_ptr<TBitmap> ReadImageStreamLater(const platform::TMemoryStream* stream) {
+  if (ScreenColorDepth() != 24) return ReadImageStream(stream, true);
+  if (!stream || !stream->Memory() || stream->Size() < 1) return nullptr;
+  const std::string& bytes = stream->Bytes();
+  const TImageKind kind = ImageKindOf(bytes.data(), bytes.size());
+  if (kind == ikUnknown) return nullptr;
+  return DeferBytes(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), kind);
 }
 
 std::unique_ptr<TBitmap> ReadImageStream(const platform::TMemoryStream* stream, bool convert) {

@@ -52,6 +52,14 @@ std::unique_ptr<TBitmap> ReadImageStream(const platform::TMemoryStream* stream, 
 // start; devices larger than kMaxImageFileBytes are refused.
 std::unique_ptr<TBitmap> ReadImageStream(QIODevice* device, bool convert);
 
+// The same as ReadImageFile / ReadImageStream with convert, except that on a
+// true-colour screen a whole PNG, JPEG or BMP is only sized from its header
+// now and decoded when its pixels are first used (TBitmap::Pending). What
+// an immediate read refuses for its header or for stopping short is refused
+// here too; data found unreadable only when decoded gives a null image then.
+std::unique_ptr<TBitmap> ReadImageFileLater(const std::string& name);
+std::unique_ptr<TBitmap> ReadImageStreamLater(const platform::TMemoryStream* stream);
+
 // Decodes a still GIF (its first frame) from a block of bytes; a null image
 // means it could not. Installing an empty function goes back to Qt's reader.
 using TGifStillReader = std::function<QImage(const char* data, std::size_t size)>;

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace HTMLUn2 {
@@ -22,11 +23,35 @@ class TBitmap : public TPicture {
  public:
   TBitmap() = default;
   explicit TBitmap(QImage image) : Image(std::move(image)) {}
-  int Width() const override { return Image.width(); }
-  int Height() const override { return Image.height(); }
-  bool Empty() const { return Image.isNull(); }
+  // A picture whose size is known from its file's header and whose pixels
+  // are made by decode when they are first asked for (Pixels): a page's
+  // pictures are sized while it is laid out and decoded only once drawn.
+  TBitmap(QSize size, std::function<QImage()> decode) : size_(size), decode_(std::move(decode)) {}
+  // A picture decoded later keeps the size it was laid out with.
+  int Width() const override { return size_.isValid() ? size_.width() : Image.width(); }
+  int Height() const override { return size_.isValid() ? size_.height() : Image.height(); }
+  bool Empty() const { return Image.isNull() && !decode_; }
+  // True until the pixels of a picture decoded later have been made.
+  bool Pending() const { return static_cast<bool>(decode_); }
+  // The pixels, decoded first when they are still to be made. Data that
+  // turns out unreadable then gives a null image.
+  const QImage& Pixels() {
+    if (decode_) {
+      Image = decode_();
+      decode_ = nullptr;  // the encoded bytes go with it
+      failed_ = Image.isNull();
+    }
+    return Image;
+  }
+  // The pixels of a picture decoded later could not be made.
+  bool Failed() const { return failed_; }
 
-  QImage Image;
+  QImage Image;  // for a picture decoded later: null until Pixels
+
+ private:
+  QSize size_;  // the header's size of a picture decoded later; invalid otherwise
+  std::function<QImage()> decode_;
+  bool failed_ = false;
 };
 
 // How a mask was (or is to be) made.

@@ -124,11 +124,12 @@ namespace {
 
 // The second half of both loaders: read the picture once in its own colours,
 // make the mask, and give the picture in the screen's colours.
-template <typename Read>
-std::unique_ptr<TBitmap> ReadWithMask(Read read, TTransparency& transparency, TColor color,
-                                      std::unique_ptr<TBitmap>& mask) {
+template <typename Read, typename ReadLater>
+std::unique_ptr<TBitmap> ReadWithMask(Read read, ReadLater readLater, TDecode decode, TTransparency& transparency,
+                                      TColor color, std::unique_ptr<TBitmap>& mask) {
   mask.reset();
-  if (transparency == trNone) return read(true);
+  // A mask is made from the pixels, so only a picture without one can wait.
+  if (transparency == trNone) return decode == TDecode::WhenDrawn ? readLater() : read(true);
   const TPalette* saved = LibraryPalette();
   SetLibraryPalette(nullptr);
   std::unique_ptr<TBitmap> own = read(false);
@@ -150,7 +151,7 @@ std::unique_ptr<TBitmap> ReadWithMask(Read read, TTransparency& transparency, TC
 }  // namespace
 
 std::unique_ptr<TBitmap> LoadImageFile(const std::string& name, TTransparency& transparency,
-                                       std::unique_ptr<TBitmap>& mask) {
+                                       std::unique_ptr<TBitmap>& mask, TDecode decode) {
   if (!platform::FileExists(name)) return nullptr;
   const std::string ext = LowerCase(platform::ExtractFileExt(name));
   TColor color = 0;
@@ -158,11 +159,12 @@ std::unique_ptr<TBitmap> LoadImageFile(const std::string& name, TTransparency& t
     transparency = trGifColor;
   else if (ext == ".png" && PngFileTransparentColor(name, color))
     transparency = trPngColor;
-  return ReadWithMask([&](bool convert) { return ReadImageFile(name, convert); }, transparency, color, mask);
+  return ReadWithMask([&](bool convert) { return ReadImageFile(name, convert); },
+                      [&] { return ReadImageFileLater(name); }, decode, transparency, color, mask);
 }
 
 std::unique_ptr<TBitmap> LoadImageStream(platform::TMemoryStream* stream, TTransparency& transparency,
-                                         std::unique_ptr<TBitmap>& mask) {
+                                         std::unique_ptr<TBitmap>& mask, TDecode decode) {
   // Nothing shorter than 20 bytes can be a picture worth reading.
   if (!stream || !stream->Memory() || stream->Size() < 20) return nullptr;
   stream->Seek(0);
@@ -171,14 +173,15 @@ std::unique_ptr<TBitmap> LoadImageStream(platform::TMemoryStream* stream, TTrans
     transparency = trGifColor;
   else if (PngTransparentColor(*stream, color))
     transparency = trPngColor;
-  return ReadWithMask([&](bool convert) { return ReadImageStream(stream, convert); }, transparency, color, mask);
+  return ReadWithMask([&](bool convert) { return ReadImageStream(stream, convert); },
+                      [&] { return ReadImageStreamLater(stream); }, decode, transparency, color, mask);
 }
 
 std::unique_ptr<TBitmap> LoadImageStream(QIODevice* device, TTransparency& transparency,
-                                         std::unique_ptr<TBitmap>& mask) {
+                                         std::unique_ptr<TBitmap>& mask, TDecode decode) {
   platform::TMemoryStream stream;
   if (!device || !stream.LoadFrom(*device, platform::kMaxImageFileBytes)) return nullptr;
-  return LoadImageStream(&stream, transparency, mask);
+  return LoadImageStream(&stream, transparency, mask, decode);
 }
 
 void DrawTransparentImage(platform::Canvas& canvas, const QImage& image, const QImage& mask, int x, int y, int w,

@@ -37,23 +37,27 @@ bool PngFileTransparentColor(const std::string& name, platform::TColor& color);
 // elsewhere. Null for an empty image.
 std::unique_ptr<TBitmap> MakeImageMask(const QImage& image, bool colorGiven, platform::TColor color);
 
+// When a picture is decoded: at once, or (for one without a mask, see
+// ReadImageFileLater) when its pixels are first used.
+enum class TDecode : uint8_t { Now, WhenDrawn };
+
 // Reads a picture file with its mask. transparency comes in as trNone or
 // trLowerLeft (the document's request) and goes out as the kind of the mask
 // made: a ".gif" or ".png" name whose data declares a transparent colour gives
 // trGifColor or trPngColor. mask is null when none was made. Null when the
 // file is missing or cannot be read (mask untouched for a missing file).
 std::unique_ptr<TBitmap> LoadImageFile(const std::string& name, TTransparency& transparency,
-                                       std::unique_ptr<TBitmap>& mask);
+                                       std::unique_ptr<TBitmap>& mask, TDecode decode = TDecode::Now);
 
 // The same for a memory stream of at least 20 bytes; the transparent colour
 // is found from the data (GIF first, then PNG). The stream is left at 0.
 std::unique_ptr<TBitmap> LoadImageStream(platform::TMemoryStream* stream, TTransparency& transparency,
-                                         std::unique_ptr<TBitmap>& mask);
+                                         std::unique_ptr<TBitmap>& mask, TDecode decode = TDecode::Now);
 
 // The same for a device holding the picture (a QBuffer, a file), read from
 // its start and left there.
 std::unique_ptr<TBitmap> LoadImageStream(QIODevice* device, TTransparency& transparency,
-                                         std::unique_ptr<TBitmap>& mask);
+                                         std::unique_ptr<TBitmap>& mask, TDecode decode = TDecode::Now);
 
 // Draws image stretched into (x, y, w, h), leaving the canvas as it was where
 // the mask is white. The image is not changed. On a monochrome device

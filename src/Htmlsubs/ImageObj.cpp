@@ -110,7 +110,7 @@ TPicture* FetchImage(const std::string& source, uint8_t& transparent, QImage& ma
       if (item->Transparency == HTMLUn2::trGifColor || item->Transparency == HTMLUn2::trPngColor)
         transparent = item->Transparency;
       if (transparent == HTMLUn2::trLowerLeft && !item->Mask) {
-        item->Mask = HTMLUn2::MakeImageMask(bitmap->Image, false, 0);
+        item->Mask = HTMLUn2::MakeImageMask(bitmap->Pixels(), false, 0);
         if (item->Mask) item->Transparency = HTMLUn2::trLowerLeft;
       }
       if (item->Mask) mask = item->Mask->Image;
@@ -147,7 +147,7 @@ TPicture* FetchImage(const std::string& source, uint8_t& transparent, QImage& ma
       if (IsGifKind(bytes)) result = HTMLGif::CreateAnimatedGifFromStream(std::string_view(bytes), single);
       if (!result && single) {
         auto t = static_cast<HTMLUn2::TTransparency>(transparent);
-        result = HTMLUn2::LoadImageStream(stream, t, maskBitmap);
+        result = HTMLUn2::LoadImageStream(stream, t, maskBitmap, HTMLUn2::TDecode::WhenDrawn);
         transparent = t;
       }
     }
@@ -157,7 +157,7 @@ TPicture* FetchImage(const std::string& source, uint8_t& transparent, QImage& ma
     if (Upper(ext) == ".GIF") result = HTMLGif::CreateAnimatedGifFromFile(source, single);
     if (!result && single) {
       auto t = static_cast<HTMLUn2::TTransparency>(transparent);
-      result = HTMLUn2::LoadImageFile(source, t, maskBitmap);
+      result = HTMLUn2::LoadImageFile(source, t, maskBitmap, HTMLUn2::TDecode::WhenDrawn);
       transparent = t;
     }
   }
@@ -267,7 +267,7 @@ TImageObj::TImageObj(TSectionList& list, const TImageObj& s)
   } else if (s.OwnPicture) {
     // A picture the cache did not take: the copy shows the same still.
     if (auto* b = dynamic_cast<TBitmap*>(s.OwnPicture.get())) {
-      OwnPicture = std::make_unique<TBitmap>(b->Image);
+      OwnPicture = std::make_unique<TBitmap>(b->Pixels());
       Picture = OwnPicture.get();
     }
   }
@@ -294,7 +294,7 @@ QImage TImageObj::GetBitmap() {
   if (Picture == &HTMLUn2::ErrorImage()) return QImage();
   if (HTMLGif::TGIFImage* gif = Gif()) return gif->GetBitmap();
   if (auto* b = dynamic_cast<TBitmap*>(Picture)) {
-    if (CopyBitmap.isNull()) CopyBitmap = b->Image.copy();
+    if (CopyBitmap.isNull()) CopyBitmap = b->Pixels().copy();
     return CopyBitmap;
   }
   return QImage();
@@ -414,6 +414,19 @@ void TImageObj::FloatAt(int32_t y, HTMLUn2::IndentManager& indents) {
   }
 }
 
+void TImageObj::DecodeForPaint() {
+  auto* bitmap = dynamic_cast<TBitmap*>(Picture);
+  if (!bitmap) return;
+  bitmap->Pixels();
+  // A picture sized from its header whose data proves unreadable shows the
+  // error picture in the box it was laid out with.
+  if (bitmap->Failed()) {
+    Picture = &HTMLUn2::ErrorImage();
+    PictureMask = HTMLUn2::ErrorImageMask().Image;
+    TranspKind = HTMLUn2::trLowerLeft;
+  }
+}
+
 void TImageObj::DrawPicture(platform::Canvas& canvas, int x, int32_t top, int32_t o) {
   const int y = static_cast<int>(HTMLUn2::ClampToGdi(top - o));
   const platform::Rect dst{x, y, x + PicWidth, y + PicHeight};
@@ -440,29 +453,31 @@ void TImageObj::DrawPicture(platform::Canvas& canvas, int x, int32_t top, int32_
     }
     return;
   }
-  const auto* bitmap = dynamic_cast<const TBitmap*>(Picture);
+  auto* bitmap = dynamic_cast<TBitmap*>(Picture);
   if (!bitmap) return;
+  const QImage& pixels = bitmap->Pixels();
   const bool masked = (TranspKind != HTMLUn2::trNone || isError) && !PictureMask.isNull();
   // The shared placeholders keep their natural size.
   const platform::Rect natural{x, y, x + bitmap->Width(), y + bitmap->Height()};
   if (!printing && masked) {
-    HTMLUn2::DrawTransparentImage(canvas, bitmap->Image, PictureMask, x, y, isError ? bitmap->Width() : PicWidth,
+    HTMLUn2::DrawTransparentImage(canvas, pixels, PictureMask, x, y, isError ? bitmap->Width() : PicWidth,
                                   isError ? bitmap->Height() : PicHeight);
   } else if (masked) {
     // On paper the transparent parts are white.
-    QImage onWhite = bitmap->Image.convertToFormat(QImage::Format_RGB32);
+    QImage onWhite = pixels.convertToFormat(QImage::Format_RGB32);
     for (int yy = 0; yy < onWhite.height() && yy < PictureMask.height(); ++yy)
       for (int xx = 0; xx < onWhite.width() && xx < PictureMask.width(); ++xx)
         if (HTMLUn2::MaskIsWhite(PictureMask, xx, yy)) onWhite.setPixel(xx, yy, qRgb(255, 255, 255));
     canvas.DrawImage(isError ? natural : dst, onWhite);
   } else {
-    canvas.DrawImage(isError || isDefault ? natural : dst, bitmap->Image);
+    canvas.DrawImage(isError || isDefault ? natural : dst, pixels);
   }
 }
 
 void TImageObj::Paint(platform::Canvas& canvas, int x, int32_t bandTop, int32_t baselineY, const TFontObj& fontRun) {
   const int32_t o = OwnerList ? OwnerList->YOffset : 0;
   const bool imagesOn = !OwnerList || OwnerList->ImagesOn;
+  if (imagesOn) DecodeForPaint();
   const bool placeholder = !imagesOn || IsPlaceholder();
   platform::CanvasStateGuard guard(canvas);
   canvas.brush.Style = platform::BrushStyle::Clear;

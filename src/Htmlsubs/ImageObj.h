@@ -106,6 +106,8 @@ class TImageObj {
   // the object never looks into the picture itself).
   HTMLGif::TGIFImage* animated_ = nullptr;
   void Fetch(TSectionList& list);
+  // Decodes a picture sized from its header, before it is first drawn.
+  void DecodeForPaint();
   void DrawPicture(platform::Canvas& canvas, int x, int32_t top, int32_t o);
 };
 

@@ -122,7 +122,7 @@ const QImage* TSectionList::GetBackgroundImage() {
     HTMLUn2::TPicture* picture = FetchImage(name, transparent, mask, fromCache, pending, *this, kept);
     // The cache counted this document as a user of what it fetched.
     if (picture && !kept) BackgroundCacheName = UpperSource(name);
-    if (auto* bitmap = dynamic_cast<HTMLUn2::TBitmap*>(picture)) BackgroundImage = bitmap->Image;
+    if (auto* bitmap = dynamic_cast<HTMLUn2::TBitmap*>(picture)) BackgroundImage = bitmap->Pixels();
     if (pending) PendingImages.push_back({UpperSource(name), this});
     BackgroundImageLoaded = true;
   }

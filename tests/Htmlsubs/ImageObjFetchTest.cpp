@@ -84,6 +84,8 @@ TEST(ImageObjFetch, ASecondDocumentTakesThePictureFromTheCache) {
     a.Layout(300);
     EXPECT_EQ(one->Picture, two->Picture);
     EXPECT_EQ(one->PicWidth, 20);
+    EXPECT_EQ(ImageDecodeCount() - before, 0) << "sized from its header, decoded once drawn";
+    a.list.Paint(a.canvas, {0, 0, 300, 200}, 2000, 0, 0);
     const int i = ImageCache().IndexOf(UpperSource(path));
     ASSERT_GE(i, 0);
     EXPECT_EQ(ImageCache().Objects(i)->Users, 2);
@@ -92,6 +94,7 @@ TEST(ImageObjFetch, ASecondDocumentTakesThePictureFromTheCache) {
       TSection& t = b.Text("y ");
       TImageObj* three = t.InsertImage(Attrs({{sySrc, 0, path}}), nullptr);
       b.Layout(300);
+      b.list.Paint(b.canvas, {0, 0, 300, 200}, 2000, 0, 0);
       EXPECT_EQ(three->Picture, one->Picture);
       // A copy for printing counts as a user too.
       auto copy = TSectionList::Duplicate(b.list);
@@ -104,6 +107,88 @@ TEST(ImageObjFetch, ASecondDocumentTakesThePictureFromTheCache) {
   ASSERT_GE(i, 0);
   EXPECT_EQ(ImageCache().Objects(i)->Users, 0);
   ImageCache().Clear();
+}
+
+// The bytes of a 20 x 10 picture in a format Qt writes.
+std::string Encoded(const char* format) {
+  QImage pic(20, 10, QImage::Format_RGB32);
+  pic.fill(Qt::blue);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(pic.save(&buffer, format));
+  return bytes.toStdString();
+}
+
+TEST(ImageObjFetch, PicturesAreSizedFromTheirHeaderAndDecodedWhenFirstDrawn) {
+  // From a file and from the application's stream: the layout knows the
+  // size without a decode; the first paint decodes (once) and draws it.
+  for (const char* format : {"PNG", "JPEG", "BMP"})
+    for (const bool fromStream : {false, true}) {
+      SCOPED_TRACE(std::string(format) + (fromStream ? " stream" : " file"));
+      CacheCleared cleared;
+      testsupport::TempDir dir;
+      const std::string bytes = Encoded(format);
+      const std::string path = dir.Write("pic.img", bytes);
+      QByteArray data = QByteArray::fromStdString(bytes);
+      QBuffer buffer(&data);
+      Doc d;
+      std::vector<std::string> requests;
+      if (fromStream)
+        d.list.OnImageRequest = [&](QObject*, const std::string& src, QIODevice*& stream) {
+          requests.push_back(src);
+          stream = &buffer;
+        };
+      TSection& s = d.Text("x ");
+      TImageObj* img = s.InsertImage(Attrs({{sySrc, 0, path}}), nullptr);
+      const int64_t before = ImageDecodeCount();
+      d.Layout(300);
+      EXPECT_EQ(requests.size(), fromStream ? 1u : 0u);
+      EXPECT_EQ(img->PicWidth, 20);
+      EXPECT_EQ(img->PicHeight, 10);
+      auto* bitmap = dynamic_cast<TBitmap*>(img->Picture);
+      ASSERT_NE(bitmap, nullptr);
+      EXPECT_TRUE(bitmap->Pending());
+      EXPECT_EQ(ImageDecodeCount(), before);
+      for (int paint = 0; paint < 2; ++paint) d.list.Paint(d.canvas, {0, 0, 300, 200}, 2000, 0, 0);
+      EXPECT_EQ(ImageDecodeCount(), before + 1);
+      EXPECT_FALSE(bitmap->Pending());
+      EXPECT_EQ(bitmap->Image.size(), QSize(20, 10));
+      EXPECT_NE(d.canvas.Text().find(" 20x10"), std::string::npos) << d.canvas.Text();
+      EXPECT_EQ(img->GetBitmap().size(), QSize(20, 10));
+    }
+}
+
+TEST(ImageObjFetch, APictureCutShortIsRefusedAtOnceAndBadDataWhenDrawn) {
+  CacheCleared cleared;
+  testsupport::TempDir dir;
+  std::string whole = Encoded("PNG");
+  // Cut inside its data: refused while the page is laid out, as before.
+  const std::string cut = dir.Write("cut.png", whole.substr(0, whole.size() / 2));
+  // Whole, with every chunk in place, but the compressed pixels spoiled:
+  // only the decode can tell, so the picture keeps the box its header gave
+  // and shows the error picture in it.
+  const std::size_t idat = whole.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  for (std::size_t i = idat + 4; i < idat + 12 && i < whole.size(); ++i) whole[i] = static_cast<char>(~whole[i]);
+  const std::string spoiled = dir.Write("spoiled.png", whole);
+
+  Doc d;
+  TSection& s = d.Text("x ");
+  TImageObj* a = s.InsertImage(Attrs({{sySrc, 0, cut}}), nullptr);
+  TImageObj* b = s.InsertImage(Attrs({{sySrc, 0, spoiled}}), nullptr);
+  d.Layout(300);
+  EXPECT_EQ(a->Picture, &ErrorImage());
+  EXPECT_FALSE(b->IsPlaceholder());
+  EXPECT_EQ(b->PicWidth, 20);
+  d.list.Paint(d.canvas, {0, 0, 300, 200}, 2000, 0, 0);
+  EXPECT_EQ(b->Picture, &ErrorImage());
+  EXPECT_EQ(b->PicWidth, 20);
+  EXPECT_EQ(b->PicHeight, 10);
+  EXPECT_TRUE(b->GetBitmap().isNull());
+  // Painted again, it stays the error picture.
+  d.list.Paint(d.canvas, {0, 0, 300, 200}, 2000, 0, 0);
+  EXPECT_EQ(b->Picture, &ErrorImage());
 }
 
 TEST(ImageObjFetch, TheApplicationsBitmapWithAColourGetsAMask) {
