@@ -1,5 +1,6 @@
 // Image bytes through the format sniffer, the two transparency finders, the
-// stream readers (with and without a mask) and transparent drawing.
+// stream readers (with and without a mask, decoded at once or when drawn)
+// and transparent drawing.
 //
 // Input: one byte of options, then the image bytes.
 //   bit 1: the document asks for bottom-left transparency
@@ -64,6 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<TBitmap> plain = ReadImageStream(&stream, options & 4);
   fuzz::Check(!plain || Sane(plain.get()), "a decoded picture has a size within the limits");
   if (plain) fuzz::Check(kind != ikUnknown, "only a known kind decodes");
+
+  // Put off until drawn: the very picture a read at once gives, or nothing
+  // it would not refuse too (at once, or when the decode fails).
+  std::unique_ptr<TBitmap> later = ReadImageStreamLater(&stream);
+  fuzz::Check(!later || Sane(later.get()), "a picture sized from its header has a size within the limits");
+  if (plain) fuzz::Check(later != nullptr, "what a read at once gives is not refused when put off");
+  if (later) {
+    const bool pending = later->Pending();
+    const QImage& pixels = later->Pixels();
+    if (plain)
+      fuzz::Check(pixels == plain->Image, "a picture decoded when drawn has the pixels of one read at once");
+    else
+      fuzz::Check(pending && pixels.isNull() && later->Failed(), "what a read at once refuses fails when drawn");
+  }
 
   TTransparency transparency = options & 2 ? trLowerLeft : trNone;
   std::unique_ptr<TBitmap> mask;

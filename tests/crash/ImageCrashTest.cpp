@@ -64,6 +64,18 @@ void ReadEveryWay(const std::string& bytes, const std::string& path) {
     (void)HTMLGif::CreateAnimatedGifFromFile(path, single);
   }
   EXPECT_TRUE(WithinLimits(ReadImageFile(path, true).get()));
+  // Put off until drawn: the picture a read at once gives, or none once decoded.
+  {
+    std::unique_ptr<TBitmap> now = ReadImageFile(path, true);
+    std::unique_ptr<TBitmap> later = ReadImageFileLater(path);
+    EXPECT_TRUE(WithinLimits(later.get()));
+    if (now) {
+      ASSERT_NE(later, nullptr);
+      EXPECT_EQ(later->Pixels(), now->Image);
+    } else if (later) {
+      EXPECT_TRUE(later->Pixels().isNull());
+    }
+  }
   TTransparency t = trLowerLeft;
   std::unique_ptr<TBitmap> mask;
   std::unique_ptr<TBitmap> b = LoadImageFile(path, t, mask);
