@@ -493,7 +493,7 @@ void TLexer::ReadTag() {
       HeadingLevel = close == q ? 0 : *q - '0';
       if (IsCollectingTag(CurSymbol)) ClearAttributes();
       cur_ = close + 1;
-      NextChar();
+      NextCharAfterTag();
       return;
     }
     cur_ = q;
@@ -532,6 +532,20 @@ void TLexer::ReadTag() {
     if (collect && TagAttributes.Count() < kMaxTagAttributes) AddAttribute(sy, value, attrText_.View());
   // 7.
   TakeWhile([](TChar c) { return c != '>' && c != kEofChar; }, [](const TChar*, const TChar*) {});
+  NextCharAfterTag();
+}
+
+void TLexer::NextCharAfterTag() {
+  // The content of STYLE, XMP, LISTING and PLAINTEXT is literal text from
+  // its first character on: a comment or "<!DOCTYPE" standing right after
+  // the tag is content, not markup to remove.
+  if (CurSymbol == syStyle || CurSymbol == syXmp || CurSymbol == syListing || CurSymbol == syPlainText) {
+    const bool saved = RawScript;
+    RawScript = true;
+    NextChar();
+    RawScript = saved;
+    return;
+  }
   NextChar();
 }
 

@@ -207,6 +207,8 @@ class TLexer {
   void SkipDashComment();
   void ProcessInclude();
   void ReadTag();
+  // NextChar past a tag's ">" (CurSymbol is the tag's symbol).
+  void NextCharAfterTag();
   bool ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text);
   bool ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text);
   TText ReadEntity();

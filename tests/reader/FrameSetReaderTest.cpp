@@ -89,6 +89,7 @@ const TDetectCase kDetectCases[] = {
     {"NoFrameSet", "just text", false},
     {"Empty", "", false},
     {"UnclosedComment", "<!-- <frameset>", false},
+    {"AfterAStyleSheetInAComment", "<head><style><!-- p > b { } --></style></head><frameset>", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(FrameSetReader, Detection, testing::ValuesIn(kDetectCases),

@@ -199,6 +199,12 @@ TEST(LiteralText, ElementsReadAsTheirKindAsks) {
       {"XmpKeepsMarkupAsText", "<xmp><b>bold</b> &amp; <!-- c --> <p></xmp>after",
        "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"<b>bold</b> &amp; <!-- c --> <p>\"\n"
        "2 TSection level=0 align=left \"after\"\n"},
+      {"XmpStartsWithADeclarationAndAComment", "<xmp><!DOCTYPE html>\n<!-- c --></xmp>",
+       "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"<!DOCTYPE html>\"\n"
+       "2 TPreFormated level=0 align=left \"<!-- c -->\"\n"},
+      {"StyleStartsWithAnUnclosedComment", "a<style><!-- p { }</style>b", "0 TSection level=0 align=left \"ab\"\n"},
+      {"PlainTextStartsWithAComment", "<plaintext><!-- open",
+       "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"<!-- open\"\n"},
       {"XmpLinesAndTabs", "<xmp>a\tb\n  c</XMP >",
        "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"a       b\"\n"
        "2 TPreFormated level=0 align=left \"  c\"\n"},

@@ -106,6 +106,10 @@ TEST(Lexer, Tags) {
       {"empty end tag", "a</>b", "syText \"a\"\nsyUnknownTag\nsyText \"b\"\n"},
       {"end tag without letter", "</ x>b", "syUnknownTag\nsyText \"b\"\n"},
       {"unknown tag", "<BLINK>", "syUnknownTag\n"},
+      // After the tags of literal text a comment is content (the builder reads it).
+      {"comment after a literal tag", "<XMP><!--c--><style attr><!x",
+       "syXmp\nsyText \"<\"\nsyText \"!--c--\"\nsyOtherChar \">\"\nsyStyle\nsyText \"<\"\nsyText \"!x\"\n"},
+      {"comment after other tags", "<B><!--c-->x<STYLEX><!--c-->y", "syB\nsyText \"x\"\nsyUnknownTag\nsyText \"y\"\n"},
       {"end of tag without end symbol", "</BR></LI></img>", "syUnknownTag\nsyUnknownTag\nsyUnknownTag\n"},
       {"digits end the name", "<B2>", "syB\n"},  // the "2" is dropped with the junk
       {"stray >", "a>b", "syText \"a\"\nsyOtherChar \">\"\nsyText \"b\"\n"},
