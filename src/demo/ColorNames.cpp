@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdio>
 
+#include "HTMLUn2/Symbols.h"
+
 namespace demo {
 
 const ColorName kBasicColors[kBasicColorCount] = {
@@ -18,11 +20,14 @@ const ColorName kBasicColors[kBasicColorCount] = {
 
 namespace {
 
+// The named colours that pages may use, then three of the desktop's own
+// under their CSS system-colour names.
 std::vector<ColorName> BuildTable() {
-  std::vector<ColorName> table(std::begin(kBasicColors), std::end(kBasicColors));
-  table.push_back({"Desktop", platform::clBackground});
+  std::vector<ColorName> table;
+  for (const auto& e : HTMLUn2::kColorTable) table.push_back({e.Name, e.Value});
+  table.push_back({"Background", platform::clBackground});
   table.push_back({"Window", platform::clWindow});
-  table.push_back({"Button Face", platform::clBtnFace});
+  table.push_back({"ButtonFace", platform::clBtnFace});
   return table;
 }
 

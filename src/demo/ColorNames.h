@@ -1,6 +1,6 @@
 #pragma once
-// Names for the colours the font dialog offers as backgrounds: the sixteen
-// basic colours of HTML (which the colour grids show too), then three of the desktop's own
+// Names for the colours the font dialog offers as backgrounds: the named
+// colours of the HTML colour table, then three of the desktop's own
 // colours (the desktop background, windows and buttons). A colour without a
 // name is written as "#RRGGBB", which reads back to the same colour.
 #include <string>
@@ -15,7 +15,8 @@ struct ColorName {
   platform::TColor Value;
 };
 
-// The sixteen basic colours, in the grids' order (dark ones first, then bright).
+// The sixteen basic colours of the colour grids, in their order (dark ones
+// first, then bright).
 constexpr int kBasicColorCount = 16;
 extern const ColorName kBasicColors[kBasicColorCount];
 

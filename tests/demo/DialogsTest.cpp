@@ -27,12 +27,12 @@ TEST(ColorNames, NamesAndColoursReadBack) {
     TColor color;
     const char* name;
   } cases[] = {
-      {0x000000, "Black"},
-      {0x000080, "Maroon"},
-      {0xFFFFFF, "White"},
-      {platform::clBackground, "Desktop"},
+      {0x000000, "black"},
+      {0x000080, "maroon"},
+      {0xFFFFFF, "white"},
+      {platform::clBackground, "Background"},
       {platform::clWindow, "Window"},
-      {platform::clBtnFace, "Button Face"},
+      {platform::clBtnFace, "ButtonFace"},
       {platform::RGB(0x12, 0x34, 0x56), "#123456"},  // no name: its number, red first
       {platform::clMenu, "-5"},                      // a system colour without a name
   };
@@ -53,13 +53,18 @@ TEST(ColorNames, NamesAndColoursReadBack) {
   }
 }
 
-TEST(ColorNames, SixteenFixedColoursThenThreeOfTheDesktop) {
+TEST(ColorNames, ThePagesNamedColoursThenThreeOfTheDesktop) {
   const auto& t = demo::ColorNameTable();
-  ASSERT_EQ(t.size(), 19u);
-  for (int i = 0; i < 16; ++i) EXPECT_GE(t[static_cast<std::size_t>(i)].Value, 0) << i;
-  EXPECT_EQ(t[16].Value, platform::clBackground);
-  EXPECT_EQ(t[17].Value, platform::clWindow);
-  EXPECT_EQ(t[18].Value, platform::clBtnFace);
+  ASSERT_EQ(t.size(), 151u);
+  for (std::size_t i = 0; i < 148; ++i) EXPECT_GE(t[i].Value, 0) << i;
+  EXPECT_EQ(t[148].Value, platform::clBackground);
+  EXPECT_EQ(t[149].Value, platform::clWindow);
+  EXPECT_EQ(t[150].Value, platform::clBtnFace);
+  // A colour with two names (aqua and cyan) is called by the first.
+  EXPECT_EQ(demo::ColorToName(platform::RGB(0, 255, 255)), "aqua");
+  platform::TColor c = 0;
+  EXPECT_TRUE(demo::NameToColor("cyan", c));
+  EXPECT_EQ(c, platform::RGB(0, 255, 255));
 }
 
 TEST(ColorGrid, AClickChoosesTheCellUnderThePointer) {
@@ -129,7 +134,7 @@ TEST_F(FontFormTest, UntouchedGivesBackWhatItWasShownWith) {
   EXPECT_EQ(form.ChosenSize, 14);
   EXPECT_EQ(form.ChosenLinkColor, platform::clRed);
   EXPECT_EQ(form.ChosenBackground(), platform::clWhite);
-  EXPECT_EQ(SelectedBackground(), "White");
+  EXPECT_EQ(SelectedBackground(), "white");
   // The preview shows the same.
   EXPECT_EQ(form.FontViewer->DefFontName(), "Arial");
   EXPECT_EQ(form.FontViewer->DefFontSize(), 14);
@@ -185,7 +190,7 @@ TEST_F(FontFormTest, ChoicesInTheControlsReachThePreview) {
   EXPECT_EQ(form.FontViewer->DefFontName(), "Courier New");
   EXPECT_EQ(form.ChosenFontName(), "Courier New");
 
-  form.BackListBox->setCurrentRow(1);  // maroon
+  form.BackListBox->setCurrentItem(form.BackListBox->findItems("maroon", Qt::MatchExactly).first());
   EXPECT_EQ(form.FontViewer->DefBackground(), 0x000080);
   EXPECT_EQ(form.ChosenBackground(), 0x000080);
 
