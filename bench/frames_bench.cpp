@@ -39,6 +39,7 @@ double OpenSeconds(Panora::TPanora& p, const std::string& file) {
     // A set of its own each time: the same name again would reload in place.
     p.OpenFile(file);
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   });
 }
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   p.resize(800, 600);
   p.show();
   QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   struct Run {
     const char* what;
@@ -91,14 +93,17 @@ int main(int argc, char** argv) {
     const double s = bench::BestSeconds(5, [&] {
       p.OpenFile(dir + "/single.htm");
       QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       p.OpenFile(dir + "/" + r.file);
       QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     const double single = OpenSeconds(p, dir + "/single.htm");
     std::vector<Panora::TFrame*> frames;
     Panora::CollectFrames(*p.TopSet, frames);
     p.OpenFile(dir + "/" + r.file);
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frames.clear();
     Panora::CollectFrames(*p.TopSet, frames);
     std::printf("%-38s %8.2f ms  (%zu frames, %zu viewers)\n", r.what, (s - single) * 1000, frames.size(),
@@ -107,11 +112,14 @@ int main(int argc, char** argv) {
 
   p.OpenFile(dir + "/twenty.htm");
   QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   const double link = bench::BestSeconds(5, [&] {
     Panora::ClickLinkInFrame(p, 1, dir + "/p7.htm", "f3");
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     p.StepBack();
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   });
   std::printf("%-38s %8.2f ms\n", "link into a frame and back", link * 1000);
 

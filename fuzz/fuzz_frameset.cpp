@@ -232,9 +232,11 @@ void RunFrames(fuzz::Input& in) {
   };
   p.OpenDocument("p0");
   QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   CheckTree(p);
   p.resize(width / 2 + 1, 301);
   QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   CheckTree(p);
   static const char* const kTargets[] = {"", "_self", "_parent", "_top", "a", "b", "_blank", "main"};
   try {
@@ -242,10 +244,12 @@ void RunFrames(fuzz::Input& in) {
   } catch (const std::exception&) {
   }
   QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   CheckTree(p);
   p.StepBack();
   p.ReloadAll();
   QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   CheckTree(p);
 }
 

@@ -14,6 +14,17 @@
 
 namespace Panora {
 
+namespace {
+
+// The queued work, and the deletions the component asked for (outside an
+// event loop nothing else delivers them).
+void SettleEvents() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
 void CollectFrames(const TSubFrameSet& set, std::vector<TFrame*>& frames) {
   for (TFrameBase* child : set.Children) {
     if (auto* frame = qobject_cast<TFrame*>(child)) {
@@ -247,7 +258,7 @@ void RunStep(TPanora& p, const TStep& step, std::ostream& out) {
     const QPoint at(number(step.Args[0], -30000, 30000), number(step.Args[1], -30000, 30000));
     out << "cursor " << at.x() << " " << at.y() << " " << CursorAt(p, at) << "\n";
   }
-  QCoreApplication::processEvents();
+  SettleEvents();
 }
 
 
@@ -307,21 +318,21 @@ int RunFramesDump(const std::vector<std::string>& args, std::ostream& out, std::
   panora.resize(a.Width, a.Height);
   panora.SetHistoryMaxCount(6);
   panora.show();
-  QCoreApplication::processEvents();
+  SettleEvents();
   try {
     panora.OpenFile(a.File);
   } catch (const std::exception& e) {
     err << e.what() << "\n";
     return 1;
   }
-  QCoreApplication::processEvents();
+  SettleEvents();
   std::ostringstream steps;
   for (std::size_t i = 0; i < a.Steps.size(); ++i) {
     try {
       RunStep(panora, a.Steps[i], steps);
     } catch (const std::exception& e) {
       err << "step " << i + 1 << ": " << e.what() << "\n";
-      QCoreApplication::processEvents();
+      SettleEvents();
     }
   }
   out << steps.str() << DumpFrameTree(panora);

@@ -85,6 +85,11 @@ TPanora::TPanora(QWidget* owner) : QWidget(owner) {
 }
 
 TPanora::~TPanora() {
+  // Everything set aside goes now, and a deletion still pending with it.
+  if (flushToken_) {
+    disconnect(flushToken_, nullptr, this, nullptr);
+    delete flushToken_.data();
+  }
   FlushDisposed();
   std::vector<TFrameSet*> sets;
   for (const THistoryEntry& e : history_)
@@ -141,14 +146,20 @@ void TPanora::Dispose(QWidget* widget) {
   }
   widget->hide();
   disposed_.emplace_back(widget);
-  if (!flushPosted_) {
-    flushPosted_ = true;
-    QMetaObject::invokeMethod(this, [this] { FlushDisposed(); }, Qt::QueuedConnection);
+  if (!flushPending_) {
+    // Qt delivers a deferred deletion only once control is back in the
+    // event loop that was running when it was asked for: not inside the
+    // handler of the click that disposed, nor in a dialog that a handler
+    // opens meanwhile. The token's deletion frees what was set aside.
+    flushPending_ = true;
+    flushToken_ = new QObject(this);
+    connect(flushToken_, &QObject::destroyed, this, [this] { FlushDisposed(); });
+    flushToken_->deleteLater();
   }
 }
 
 void TPanora::FlushDisposed() {
-  flushPosted_ = false;
+  flushPending_ = false;
   // A widget freed with its parent is already gone (the pointer is null).
   std::vector<QPointer<QWidget>> list;
   list.swap(disposed_);

@@ -227,9 +227,11 @@ class TPanora : public QWidget {
   std::string EffectiveTarget() const;
   std::string EffectiveBase() const;
   // Hides a panel or viewer, takes it out of every list now, and deletes it
-  // once the current event has been handled.
+  // once control is back in the event loop (a deferred deletion; outside an
+  // event loop, QCoreApplication::sendPostedEvents(nullptr,
+  // QEvent::DeferredDelete) delivers it).
   void Dispose(QWidget* widget);
-  // Deletes what Dispose set aside (also done after every event that disposed).
+  // Deletes what Dispose set aside (also done by the destructor).
   void FlushDisposed();
   // The frame-set document request and reading hooks for sets of this host.
   HtmlReader::TFrameSetHost ReaderHost();
@@ -287,7 +289,8 @@ class TPanora : public QWidget {
 
   std::vector<QPointer<QWidget>> disposed_;
   QRubberBand* dragBand_ = nullptr;
-  bool flushPosted_ = false;
+  bool flushPending_ = false;
+  QPointer<QObject> flushToken_;  // its deferred deletion runs FlushDisposed
 };
 
 // The program-wide order of frame history entries.

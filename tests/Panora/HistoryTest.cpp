@@ -26,11 +26,11 @@ class FrameHistory : public PanoraTest {
   }
   void Back() {
     panora->StepBack();
-    QCoreApplication::processEvents();
+    Settle();
   }
   void Forward() {
     panora->StepForward();
-    QCoreApplication::processEvents();
+    Settle();
   }
   int changes = 0;
 };
@@ -175,7 +175,7 @@ TEST_F(FrameHistory, TheOldestOfSevenTopDocumentsGoesWithItsSet) {
   }
   ASSERT_EQ(panora->HistoryNames().size(), 6u);
   EXPECT_EQ(Panora::BaseNameOf(panora->HistoryNames().back()), "a2.htm");
-  QCoreApplication::processEvents();
+  Settle();
   EXPECT_TRUE(sets[0].isNull());
   for (std::size_t i = 1; i < sets.size(); ++i) EXPECT_FALSE(sets[i].isNull()) << i;
 }
@@ -284,7 +284,7 @@ TEST_F(FrameHistory, RandomWalk) {
     } catch (const std::exception&) {
       // A link to a missing anchor page may fail; the walk goes on.
     }
-    QCoreApplication::processEvents();
+    Settle();
     // What is shown is consistent: every name is a frame shown, every
     // viewer of the list lives, the lists agree with the tree.
     std::vector<Panora::TFrame*> now = Frames();

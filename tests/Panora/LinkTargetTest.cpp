@@ -163,3 +163,30 @@ TEST_F(LinkTargets, HoverReportsTheViewersTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LinkTargets, TheClickedViewerOutlivesTheEventEvenWhenAHandlerRunsTheEventLoop) {
+  // The link replaces the clicked frame's viewer by a set; a handler that
+  // runs the event loop (a dialog would) must not see the viewer freed
+  // while the click that replaces it is still being handled.
+  QPointer<Scrivo::TScrivo> clicked = Frames()[0]->DocViewer;
+  bool aliveInHandler = true;
+  int calls = 0;
+  panora->OnProcessing = [&](QObject*, bool on) {
+    if (on) return;
+    ++calls;  // the navigation is over: the viewer is out of the tree, not yet freed
+    QCoreApplication::processEvents();
+    aliveInHandler = aliveInHandler && !clicked.isNull();
+  };
+  Panora::ClickLinkInFrame(*panora, 1, "inner.htm", "");
+  EXPECT_GT(calls, 0);
+  EXPECT_TRUE(aliveInHandler);
+  EXPECT_NE(Frames()[0]->NestedSet, nullptr);
+  EXPECT_FALSE(clicked.isNull());
+  // Back in the event loop it goes.
+  Settle();
+  EXPECT_TRUE(clicked.isNull());
+}
+
+}  // namespace

@@ -31,10 +31,16 @@ class PanoraTest : public ::testing::Test {
     testsupport::TakeReports();
   }
   std::string Write(const std::string& name, const std::string& text) { return dir.Write(name, text); }
+  // Lets the queued work run, and the deletions the component asked for
+  // (an event loop would run them once the event is over).
+  static void Settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   // Opens a page and lets the queued work run.
   void Open(const std::string& name) {
     panora->OpenFile(dir.Path() + "/" + name);
-    QCoreApplication::processEvents();
+    Settle();
   }
   std::string Tree() { return Panora::DumpFrameTree(*panora); }
   std::string History() { return Panora::DumpHistory(*panora); }
@@ -45,7 +51,7 @@ class PanoraTest : public ::testing::Test {
   }
   void Click(int k, const std::string& url, const std::string& target = {}) {
     Panora::ClickLinkInFrame(*panora, k, url, target);
-    QCoreApplication::processEvents();
+    Settle();
   }
 
   testsupport::TempDir dir;

@@ -200,6 +200,7 @@ void Exercise(Panora::TPanora& p, testsupport::TempDir& dir, const std::string& 
   for (const QSize size : {QSize(1, 1), QSize(333, 77), QSize(1200, 900)}) {
     p.resize(size);
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   std::vector<Panora::TFrame*> frames;
   Panora::CollectFrames(*p.TopSet, frames);
@@ -213,6 +214,7 @@ void Exercise(Panora::TPanora& p, testsupport::TempDir& dir, const std::string& 
     } catch (const std::exception&) {
     }
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ++clicked;
     frames.clear();
     Panora::CollectFrames(*p.TopSet, frames);
@@ -222,12 +224,14 @@ void Exercise(Panora::TPanora& p, testsupport::TempDir& dir, const std::string& 
   p.StepForward();
   p.ReloadAll();
   QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   for (int i = 0; i < 3; ++i) p.StepBack();
   QImage image(p.size(), QImage::Format_RGB32);
   p.render(&image);
   (void)Panora::DumpFrameTree(p);
   p.EmptyHistory();
   QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 class FrameCrash : public ::testing::TestWithParam<FrameCase> {};
@@ -245,14 +249,17 @@ TEST_P(FrameCrash, OpensAndGoesThroughEveryOperation) {
     p.resize(800, 600);
     p.show();
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     p.OpenFile(dir.Path() + "/" + files.front().first);
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::vector<Panora::TFrame*> frames;
     Panora::CollectFrames(*p.TopSet, frames);
     c.Check(p, frames);
     Exercise(p, dir, files.front().first);
   }
   QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   const crash::Measured m = guard.Finish();
   EXPECT_LE(m.PeakGrowthKB, guard.LimitKB()) << c.Name;
   testsupport::TakeReports();
