@@ -166,7 +166,9 @@ void CheckDimensions(const std::string& list, int total) {
     fuzz::Check(sizes[static_cast<std::size_t>(i)] >= 0, "no size is negative");
     sum += sizes[static_cast<std::size_t>(i)];
   }
-  if (pixels < total) fuzz::Check(sum <= total, "sizes that leave room stay inside the area");
+  // Each percentage is rounded on its own: together they may pass their
+  // part by half a pixel each.
+  if (pixels < total) fuzz::Check(sum <= total + n / 2, "sizes that leave room stay inside the area");
 }
 
 // Every set below the top keeps its limits and lays its children inside it.
