@@ -198,8 +198,12 @@ void TSection::CopySelection() {
       const int spaces = line.StartX / HTMLUn2::IndentManager::kLevelIndent * 3;
       for (int i = 0; i < spaces; ++i) buffer.AppendChars(u" ", 1);
     }
-    const int32_t a = std::max(first, selBegin);
-    const int32_t b = std::min(last + 1, selEnd);
+    int32_t a = std::max(first, selBegin);
+    int32_t b = std::min(last + 1, selEnd);
+    // A selection edge a program set between the halves of a surrogate
+    // pair takes the whole pair.
+    if (platform::InsidePair(Chars.data(), IndexCount, a)) --a;
+    if (b <= last && platform::InsidePair(Chars.data(), IndexCount, b)) ++b;
     if (last < selEnd)
       buffer.AppendLine(Chars.data() + a, b - a);
     else

@@ -1,3 +1,4 @@
+#include "HTMLUn2/Symbols.h"
 #include "crash/Hostile.h"
 
 #include <QImage>
@@ -178,6 +179,39 @@ std::vector<HostileCase> MakeHtmlCases() {
       s += static_cast<char>((x >> 16) & 0xFF);
     }
     return s;
+  });
+  // Character sets: bad sequences become U+FFFD, never a crash, a hang or a
+  // lost tag.
+  add("utf8-overlong", [] { return "<meta charset=utf-8>" + Page(Repeat("\xC0\xAF<b>\xE0\x80\xAF</b>\xF0\x80\x80\xAF ", 20000)); });
+  add("utf8-surrogates", [] { return "<meta charset=utf-8>" + Page(Repeat("\xED\xA0\x80x\xED\xBF\xBF<i>y</i>", 20000)); });
+  add("utf8-cut-sequences", [] { return "<meta charset=utf-8>" + Page(Repeat("\xE2\x82<a href=\"\xF0\x9F\">\xF0\x9F\x98</a>", 20000)); });
+  add("utf8-bom-in-the-middle", [] { return "\xEF\xBB\xBF" + Page(Repeat("a\xEF\xBB\xBF<p>\xEF\xBB\xBF", 20000)); });
+  add("utf16-odd-byte-count", [] {
+    std::string s = "\xFF\xFE";
+    for (char c : Page(Repeat("<b>text</b> ", 20000))) s += std::string{c, '\0'};
+    return s + "\x3D";
+  });
+  add("utf16-lone-surrogates", [] {
+    std::string s = "\xFE\xFF";
+    for (char c : std::string("<p>")) s += std::string{'\0', c};
+    return s + Repeat("\xD8\x3D\0x\xDE\x00\xDE\x00\xD8\x3D", 20000);
+  });
+  add("meta-unknown-charset", [] { return "<meta charset=\"x-none/../../etc\">" + Page(Repeat("caf\xE9 ", 10000)); });
+  add("meta-after-1024-bytes", [] { return Page(std::string(2000, ' ') + "<meta charset=koi8-r>" + Repeat("\xE7\xCF\xD2\xCF\xC4 ", 10000)); });
+  add("meta-charset-changes", [] {
+    return Repeat("<meta charset=utf-8><meta charset=koi8-r><meta http-equiv=content-type content=\"x;charset=shift_jis\">", 1000) +
+           Page(Repeat("\x82\xA0\xE7\xC3\xA9", 10000));
+  });
+  add("meta-shift-jis-broken", [] { return "<meta charset=shift_jis>" + Page(Repeat("\x82\xFF\x81<b>\x82", 20000)); });
+  add("utf8-4-byte-50mb", [] {
+    // Paragraphs of 9,000 bytes, each with 2,000 characters beyond U+FFFF.
+    const std::string words = Repeat("\xF0\x9F\x98\x80\xF0\x9D\x90\x80 ", 1000) + "<p>\n";
+    return "<meta charset=utf-8>" + Page(Repeat(words, Volume(50u << 20) / words.size()));
+  }, 120, 4096);
+  add("entities-every-name", [] {
+    std::string s;
+    for (const auto& e : HTMLUn2::kEntityTable) s += "&" + std::string(e.Name) + ";&" + e.Name + " ";
+    return Page(Repeat(s, 4));
   });
   add("lines-cr-only", [] { return Page(Repeat("line one\rline two<br>\r<pre>pre\rformatted\r</pre>\r", 10000)); });
   add("lines-lf-cr", [] { return Page(Repeat("line one\n\rline two<br>\n\r<pre>pre\n\rformatted\n\r</pre>\n\r", 10000)); });
