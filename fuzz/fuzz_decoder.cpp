@@ -123,6 +123,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
   }
 
+  // Decoded a piece at a time (as the lexer reads), the text is the same.
+  {
+    platform::TTextDecoder pieces;
+    pieces.Start(body, used);
+    const std::size_t cap = 4 + pick % 61;
+    TText joined;
+    char16_t buffer[64];
+    for (std::size_t n; (n = pieces.Next(buffer, cap)) > 0;) {
+      fuzz::Check(n <= cap, "a piece fits its buffer");
+      fuzz::Check(!platform::IsHighSurrogate(buffer[n - 1]) || joined.size() + n == text.size(),
+                  "a piece never ends between the halves of a pair");
+      joined.append(buffer, n);
+    }
+    fuzz::Check(joined == text, "decoding a piece at a time gives the same text");
+  }
+
   // Detection by itself: a UTF-8 guess needs valid UTF-8 with a multi-byte
   // sequence, which Qt's decoder confirms.
   if (bom == 0 && detected.Kind == platform::TCharsetKind::Utf8 && platform::MetaCharsetLabel(bytes).empty()) {

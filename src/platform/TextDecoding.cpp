@@ -413,12 +413,117 @@ TText DecodeAs(std::string_view bytes, const TCharset& charset) {
   return out;
 }
 
+TCharset ChooseCharset(std::string_view bytes, TMarkup markup, const std::string& forcedLabel, std::size_t& bomLength) {
+  TCharset cs = DetectCharset(bytes, markup, &bomLength);
+  TCharset forced;
+  if (bomLength == 0 && CharsetFromLabel(forcedLabel, forced)) cs = forced;
+  return cs;
+}
+
 TText DecodeDocument(std::string_view bytes, TMarkup markup, const std::string& forcedLabel) {
   std::size_t bom = 0;
-  TCharset cs = DetectCharset(bytes, markup, &bom);
-  TCharset forced;
-  if (bom == 0 && CharsetFromLabel(forcedLabel, forced)) cs = forced;
+  const TCharset cs = ChooseCharset(bytes, markup, forcedLabel, bom);
   return DecodeAs(bytes.substr(bom), cs);
+}
+
+void TTextDecoder::Start(std::string_view bytes, const TCharset& charset) {
+  bytes_ = bytes;
+  pos_ = 0;
+  kind_ = charset.Kind;
+  whole_.clear();
+  if (kind_ == TCharsetKind::Other) {
+    whole_ = DecodeAs(bytes, charset);
+    bytes_ = {};
+  }
+}
+
+std::size_t TTextDecoder::Next(char16_t* out, std::size_t cap) {
+  std::size_t n = 0;
+  switch (kind_) {
+    case TCharsetKind::Other: {
+      n = std::min(cap, whole_.size() - pos_);
+      if (n > 0 && n < whole_.size() - pos_ && IsHighSurrogate(whole_[pos_ + n - 1])) --n;
+      std::memcpy(out, whole_.data() + pos_, n * sizeof(char16_t));
+      pos_ += n;
+      return n;
+    }
+    case TCharsetKind::Windows1252: {
+      n = std::min(cap, bytes_.size() - pos_);
+      const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
+      std::size_t i = 0;
+#if defined(__SSE2__)
+      for (; i + 16 <= n && PlainAsciiBlock(p + i); i += 16) WidenBlock(p + i, out + i);
+#endif
+      for (; i < n; ++i) out[i] = k1252[p[i]];
+      pos_ += n;
+      return n;
+    }
+    case TCharsetKind::Utf8: {
+      const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data()) + pos_;
+      const auto* e = reinterpret_cast<const unsigned char*>(bytes_.data()) + bytes_.size();
+      char16_t* d = out;
+      char16_t* const stop = out + cap - 1;  // room for a pair
+      while (p < e && d < stop) {
+#if defined(__SSE2__)
+        if (e - p >= 16 && stop - d >= 16 && PlainAsciiBlock(p)) {
+          WidenBlock(p, d);
+          p += 16;
+          d += 16;
+          continue;
+        }
+#endif
+        if (*p < 0x80) {
+          *d++ = k1252[*p++];
+          continue;
+        }
+        const int32_t cp = NextUtf8(p, e);
+        if (cp < 0) {
+          *d++ = kReplacementChar;
+        } else if (cp < 0x10000) {
+          *d++ = static_cast<char16_t>(cp);
+        } else {
+          *d++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+          *d++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+      }
+      pos_ = static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(bytes_.data()));
+      return static_cast<std::size_t>(d - out);
+    }
+    case TCharsetKind::Utf16LE:
+    case TCharsetKind::Utf16BE: {
+      // The piece ends before a first half whose second half is in the next
+      // piece, so that the halves are judged together.
+      if (pos_ >= bytes_.size()) return 0;
+      const bool big = kind_ == TCharsetKind::Utf16BE;
+      const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data());
+      const std::size_t units = bytes_.size() / 2;
+      std::size_t u = pos_ / 2;
+      auto unitAt = [&](std::size_t k) {
+        const unsigned a = p[2 * k], b = p[2 * k + 1];
+        return static_cast<char16_t>(big ? (a << 8) | b : (b << 8) | a);
+      };
+      while (u < units && n < cap) {
+        const char16_t c = unitAt(u);
+        if (IsHighSurrogate(c) && u + 1 < units && IsLowSurrogate(unitAt(u + 1))) {
+          if (n + 2 > cap) break;
+          out[n++] = c;
+          out[n++] = unitAt(u + 1);
+          u += 2;
+          continue;
+        }
+        out[n++] = IsSurrogate(c) || IsReserved(c) ? kReplacementChar : c;
+        ++u;
+      }
+      pos_ = u * 2;
+      // An odd last byte is half a code unit.
+      if (u == units && (bytes_.size() % 2) && pos_ < bytes_.size() && n < cap) {
+        out[n++] = kReplacementChar;
+        pos_ = bytes_.size();
+      }
+      return n;
+    }
+  }
+  return n;
 }
 
 }  // namespace platform

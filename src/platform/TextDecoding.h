@@ -53,9 +53,32 @@ bool IsMultiByteUtf8(std::string_view bytes);
 // Decodes the bytes from the given set (a byte-order mark is not removed).
 TText DecodeAs(std::string_view bytes, const TCharset& charset);
 
+// The set DecodeDocument reads the bytes in, and the length of the
+// byte-order mark it drops.
+TCharset ChooseCharset(std::string_view bytes, TMarkup markup, const std::string& forcedLabel, std::size_t& bomLength);
+
 // Detection and decoding in one: forcedLabel, when it names a known set,
 // takes the place of detection (a byte-order mark is still dropped).
 TText DecodeDocument(std::string_view bytes, TMarkup markup, const std::string& forcedLabel = {});
+
+// The same decoding a piece at a time into the caller's buffer, so that a
+// large file never needs its whole text in memory at once (the lexer reads
+// it so). The bytes must stay valid while the decoder is used.
+class TTextDecoder {
+ public:
+  // Starts on the bytes, the byte-order mark already left out.
+  void Start(std::string_view bytes, const TCharset& charset);
+  // Decodes the next piece into out (cap at least 4 units) and returns the
+  // number of units written; 0 once everything is decoded. A piece never
+  // ends between the halves of a surrogate pair.
+  std::size_t Next(char16_t* out, std::size_t cap);
+
+ private:
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+  TCharsetKind kind_ = TCharsetKind::Windows1252;
+  TText whole_;  // sets decoded by iconv are decoded at once
+};
 
 // The Unicode code point of a Windows-1252 byte (the five undefined bytes map
 // to themselves, as C1 controls).

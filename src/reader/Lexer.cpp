@@ -9,6 +9,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "platform/FileBytes.h"
 #include "platform/TextDecoding.h"
 
 namespace HtmlReader {
@@ -155,35 +156,25 @@ void TLexer::SetEofChunk() {
 
 void TLexer::StartDecoded(TSourceKind kind, std::string_view bytes) {
   SourceKind = kind;
-  text_ = platform::DecodeDocument(bytes, PlainTextSource ? platform::TMarkup::PlainText : platform::TMarkup::Html,
-                                   ForcedCharset);
-  if (text_.empty()) {
-    SetEofChunk();
-  } else {
-    cur_ = text_.data();
-    end_ = cur_ + text_.size();
-  }
+  // The set is chosen from all the bytes (an undeclared text is UTF-8 only
+  // when every byte of it is); the text is then decoded a chunk at a time
+  // as the reading goes on.
+  std::size_t bom = 0;
+  const platform::TCharset cs = platform::ChooseCharset(
+      bytes, PlainTextSource ? platform::TMarkup::PlainText : platform::TMarkup::Html, ForcedCharset, bom);
+  decoder_.Start(bytes.substr(bom), cs);
+  decoding_ = true;
+  if (!chunk_) chunk_ = std::make_unique<TChar[]>(kDecodeChunk);
+  cur_ = end_ = chunk_.get();
   RawScript = false;
   NextChar();
 }
 
 void TLexer::StartFile(const std::string& fileName) {
   EndRead();
-  std::FILE* file = std::fopen(platform::MapFileName(fileName).c_str(), "rb");
-  if (!file) throw platform::EInOutError::CantLoad(fileName);
-  // The whole file: its character set is known only once all of it is seen
-  // (an undeclared file is UTF-8 only when every byte of it is).
-  std::string bytes;
-  std::unique_ptr<char[]> chunk = std::make_unique<char[]>(kFileBufferSize);
-  for (;;) {
-    const std::size_t n = std::fread(chunk.get(), 1, kFileBufferSize, file);
-    bytes.append(chunk.get(), n);
-    if (n < kFileBufferSize) break;
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) throw platform::EInOutError::CantLoad(fileName);
-  StartDecoded(skFile, bytes);
+  if (!fileBytes_) fileBytes_ = std::make_unique<platform::FileBytes>();
+  if (!fileBytes_->Open(platform::MapFileName(fileName))) throw platform::EInOutError::CantLoad(fileName);
+  StartDecoded(skFile, fileBytes_->Bytes());
 }
 
 void TLexer::StartBuffer(const char* buffer, int32_t size) {
@@ -249,22 +240,26 @@ void TLexer::StartStream(std::istream& stream) {
   stream.seekg(0);
   // A stream that cannot seek is read from where it stands.
   if (stream.fail() && !stream.bad()) stream.clear();
-  std::string bytes;
   std::unique_ptr<char[]> chunk = std::make_unique<char[]>(kStreamChunk);
   for (;;) {
     stream.read(chunk.get(), static_cast<std::streamsize>(kStreamChunk));
     const std::size_t n = static_cast<std::size_t>(stream.gcount());
     if (stream.bad()) throw platform::EInOutError("Stream read error");
-    bytes.append(chunk.get(), n);
+    streamBytes_.append(chunk.get(), n);
     if (n < kStreamChunk) break;
   }
-  StartDecoded(skStream, bytes);
+  StartDecoded(skStream, streamBytes_);
 }
 
 void TLexer::EndRead() {
   text_.clear();
   text_.shrink_to_fit();
   includeText_.clear();
+  decoding_ = false;
+  decoder_.Start({}, {});
+  if (fileBytes_) fileBytes_->Close();
+  streamBytes_.clear();
+  streamBytes_.shrink_to_fit();
   TagAttributes.Clear();
   SetEofChunk();
   savedCur_ = savedEnd_ = nullptr;
@@ -279,6 +274,15 @@ int TLexer::Refill() {
     cur_ = savedCur_;
     end_ = savedEnd_;
     if (cur_ < end_) return *cur_++;
+  }
+  if (decoding_) {
+    const std::size_t n = decoder_.Next(chunk_.get(), kDecodeChunk);
+    if (n > 0) {
+      cur_ = chunk_.get();
+      end_ = cur_ + n;
+      return *cur_++;
+    }
+    decoding_ = false;
   }
   SetEofChunk();
   return *cur_++;

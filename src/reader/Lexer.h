@@ -31,8 +31,13 @@
 #include "HTMLUn2/Symbols.h"
 #include "platform/Limits.h"
 #include "platform/Text.h"
+#include "platform/TextDecoding.h"
 
 class QObject;
+
+namespace platform {
+class FileBytes;
+}
 
 namespace HtmlReader {
 
@@ -62,8 +67,8 @@ constexpr std::size_t kMaxTokenText = 150;      // characters of TokenText
 constexpr std::size_t kMaxTextRun = 100;        // characters of one text-run symbol
 constexpr std::size_t kMaxIncludeCommand = 255; // letters of an include command
 constexpr std::size_t kMaxStringListLine = 255; // characters kept of a string-list line
-constexpr std::size_t kFileBufferSize = 64 * 1024;  // bytes read from a file at a time
 constexpr std::size_t kStreamChunk = 64 * 1024;     // bytes read from a stream at a time
+constexpr std::size_t kDecodeChunk = 32 * 1024;     // code units decoded at a time
 using platform::kMaxTagAttributes;  // attributes kept per tag
 
 // Character 26 (Ctrl-Z) stands for the end of input; every source returns it
@@ -121,12 +126,12 @@ class TLexer {
   // RawScript and reads the first character (NextChar). HTML callers then call
   // NextSymbol once before their first dispatch.
 
-  // Opens the file (through the platform's file-name mapping) with a
-  // kFileBufferSize buffer. platform::EInOutError with the name when it
-  // cannot be opened; also when it cannot be read later.
+  // Opens the file (through the platform's file-name mapping) and maps it
+  // into memory. platform::EInOutError with the name when it cannot be
+  // opened or read.
   void StartFile(const std::string& fileName);
-  // The bytes [buffer, buffer + size), decoded at once (the caller's bytes
-  // are not used after the call).
+  // The bytes [buffer, buffer + size); the caller keeps them valid until the
+  // read ends.
   void StartBuffer(const char* buffer, int32_t size);
   // Text that is already decoded.
   void StartText(std::u16string_view text);
@@ -221,7 +226,14 @@ class TLexer {
   void ClearAttributes();
   void AddAttribute(THtmlSymbol sy, int32_t value, std::u16string_view text);
 
-  // The decoded text of the source, and of the include being read.
+  // The source's bytes (a file mapped into memory, a stream read whole, or
+  // the caller's buffer), decoded a chunk at a time into chunk_; a string
+  // list is decoded whole into text_, an include's answer into includeText_.
+  std::unique_ptr<platform::FileBytes> fileBytes_;
+  std::string streamBytes_;
+  platform::TTextDecoder decoder_;
+  bool decoding_ = false;
+  std::unique_ptr<TChar[]> chunk_;
   TText text_;
   TText includeText_;
   const TChar* savedCur_ = nullptr;  // the outer source's place during an include

@@ -134,3 +134,33 @@ TEST(Text, LineBreaksBetweenIdeographsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextDecoding, PiecesGiveTheSameText) {
+  const std::string utf8 = "<meta charset=utf-8>" + std::string(30, 'a') + "\xF0\x9F\x98\x80\xC3\xA9\xE2\x82" + "z";
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t u : std::u16string(u"ab\U0001F600c\xD800")) {
+    utf16 += static_cast<char>(u & 0xFF);
+    utf16 += static_cast<char>(u >> 8);
+  }
+  utf16 += '!';
+  for (const std::string& bytes : {utf8, utf16, std::string("caf\xE9 \x93q\x94"), std::string("<meta charset=koi8-r>\xF0\xD2")}) {
+    const TText whole = DecodeDocument(bytes, TMarkup::Html);
+    for (std::size_t cap : {4u, 5u, 7u, 64u}) {
+      std::size_t bom = 0;
+      const TCharset cs = ChooseCharset(bytes, TMarkup::Html, {}, bom);
+      TTextDecoder d;
+      d.Start(std::string_view(bytes).substr(bom), cs);
+      TText joined;
+      char16_t buf[64];
+      for (std::size_t n; (n = d.Next(buf, cap)) > 0;) {
+        EXPECT_FALSE(IsHighSurrogate(buf[n - 1]) && joined.size() + n < whole.size()) << cap;
+        joined.append(buf, n);
+      }
+      EXPECT_EQ(whole, joined) << cap;
+    }
+  }
+}
+
+}  // namespace
