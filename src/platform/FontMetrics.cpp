@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QTextLayout>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -18,11 +19,18 @@ namespace {
 
 // Whether a face name is one the font system does not have, so that text in
 // it comes out in the face it falls back to for every unknown name.
+// The answer is kept per name: a page asks for a face at many sizes and
+// styles, and each probe asks the font database.
 bool FallsBack(const std::string& name) {
   static const QString fallback = QFontInfo(QFont(QStringLiteral("orlanta-no-such-face"))).family();
+  static std::map<std::string, bool> known;
+  const auto it = known.find(name);
+  if (it != known.end()) return it->second;
   const QString family = QString::fromLatin1(name.c_str());
-  if (family.isEmpty() || QFontDatabase::hasFamily(family)) return false;
-  return QFontInfo(QFont(family)).family() == fallback;
+  const bool fallsBack =
+      !family.isEmpty() && !QFontDatabase::hasFamily(family) && QFontInfo(QFont(family)).family() == fallback;
+  known.emplace(name, fallsBack);
+  return fallsBack;
 }
 
 }  // namespace
@@ -91,22 +99,27 @@ FontMetrics::FontMetrics(const std::string& name, int sizePoints, uint8_t style)
   Overhang = 0;
 
   raw_ = QRawFont::fromFont(font_);
-  QFontMetricsF fmf(font_);
-  int maxW = 0;
-  for (int c = 0; c < 256; ++c) {
-    QChar ch(static_cast<char16_t>(c));
-    int w = c < 32 ? 0 : qRound(fmf.horizontalAdvance(ch));
-    advance_[static_cast<size_t>(c)] = static_cast<int16_t>(w);
-    if (w > maxW) maxW = w;
-    if (raw_.isValid()) {
-      QList<quint32> g = raw_.glyphIndexesForString(QString(ch));
-      glyph_[static_cast<size_t>(c)] = g.isEmpty() ? 0 : g.front();
-    }
+  advance_.fill(-1);
+  AveCharWidth = Advance('x');
+}
+
+int FontMetrics::MeasureLatin(char32_t c) const {
+  const QChar ch(static_cast<char16_t>(c));
+  // Controls draw nothing and take no room (the engine shows the space-like
+  // ones as blanks); their glyphs are still looked up, as for any character.
+  const int w = c < 32 ? 0 : qRound(QFontMetricsF(font_).horizontalAdvance(ch));
+  advance_[c] = static_cast<int16_t>(w);
+  if (raw_.isValid()) {
+    const QList<quint32> g = raw_.glyphIndexesForString(QString(ch));
+    glyph_[c] = g.isEmpty() ? 0 : g.front();
   }
-  // Controls draw nothing and take no room, except the space-like ones the
-  // engine shows as blanks.
-  MaxCharWidth = maxW;
-  AveCharWidth = advance_['x'];
+  return w;
+}
+
+int FontMetrics::MaxCharWidth() const {
+  int widest = 0;
+  for (char32_t c = 32; c < 256; ++c) widest = std::max(widest, LatinAdvance(c));
+  return widest;
 }
 
 int FontMetrics::UnitAdvanceSlow(const TChar* s, int i, int count) const {

@@ -4,8 +4,11 @@
 // of character advances, and text is drawn glyph by glyph at those same
 // advances (no kerning), so what is measured is exactly what is drawn.
 //
-// The advances of U+0000 to U+00FF stand in a table filled when the font is
-// made (the fast path: most pages are mostly Latin). Other characters are
+// The advances of U+0000 to U+00FF stand in a table (the fast path: most
+// pages are mostly Latin), each filled the first time its character is
+// measured, so that a font costs only the characters the documents use:
+// measuring all 256 when a font was made (with a fallback search for each
+// one the face lacks) was most of a first load's time. Other characters are
 // measured the first time they occur and kept in pages of 256 filled on
 // demand. A character the face lacks is measured and drawn in the face Qt's
 // font fallback picks for it, as QFont would show it.
@@ -41,18 +44,19 @@ class FontMetrics {
   int Descent = 0;
   int ExternalLeading = 0;  // extra space between lines the face asks for
   int Overhang = 0;         // always 0: bold and italic faces are real faces
-  int AveCharWidth = 0;
-  int MaxCharWidth = 0;
+  int AveCharWidth = 0;  // the advance of "x"
+  // The widest advance of U+0020 to U+00FF (measures them all).
+  int MaxCharWidth() const;
 
   // Width of one character; 0 for every control character (below 32), so
   // text with marker units in it can be measured without testing for them.
-  int Advance(char32_t cp) const { return cp < 256 ? advance_[cp] : WideAdvance(cp); }
+  int Advance(char32_t cp) const { return cp < 256 ? LatinAdvance(cp) : WideAdvance(cp); }
 
   // The advance that a text's unit i adds: a surrogate pair's whole advance
   // at its first unit, 0 at its second. count bounds the look-ahead.
   int UnitAdvance(const TChar* s, int i, int count) const {
     const TChar u = s[i];
-    if (u < 256) return advance_[u];
+    if (u < 256) return LatinAdvance(u);
     return UnitAdvanceSlow(s, i, count);
   }
 
@@ -62,7 +66,7 @@ class FontMetrics {
     int w = 0;
     for (int i = 0; i < count; ++i) {
       const TChar u = s[i];
-      w += u < 256 ? advance_[u] : UnitAdvanceSlow(s, i, count);
+      w += u < 256 ? LatinAdvance(u) : UnitAdvanceSlow(s, i, count);
     }
     return w;
   }
@@ -74,7 +78,10 @@ class FontMetrics {
     uint16_t Face = 0;
   };
   GlyphRef Glyph(char32_t cp) const {
-    if (cp < 256) return {glyph_[cp], 0};
+    if (cp < 256) {
+      LatinAdvance(cp);  // measures the character (and finds its glyph) once
+      return {glyph_[cp], 0};
+    }
     return WideGlyph(cp);
   }
   const QRawFont& FaceAt(int face) const { return face <= 0 ? raw_ : faces_[static_cast<std::size_t>(face - 1)]; }
@@ -107,12 +114,18 @@ class FontMetrics {
     const Wide& w = Lookup(cp);
     return {w.Glyph, w.Face};
   }
+  int LatinAdvance(char32_t c) const {
+    const int a = advance_[c];
+    return a >= 0 ? a : MeasureLatin(c);
+  }
+  int MeasureLatin(char32_t c) const;
   int UnitAdvanceSlow(const TChar* s, int i, int count) const;
   const Wide& Lookup(char32_t cp) const;
   void Measure(char32_t cp, Wide& w) const;
 
-  std::array<int16_t, 256> advance_{};
-  std::array<uint32_t, 256> glyph_{};
+  // -1: not measured yet.
+  mutable std::array<int16_t, 256> advance_{};
+  mutable std::array<uint32_t, 256> glyph_{};
   mutable std::array<std::unique_ptr<Page>, 256> pages_;  // U+0100 to U+FFFF by their high byte
   mutable std::unordered_map<char32_t, Wide> astral_;      // beyond U+FFFF
   mutable std::vector<QRawFont> faces_;                   // the fallback faces used so far

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <string>
 
 #include "platform/Canvas.h"
@@ -41,6 +43,33 @@ TEST(FontMetrics, MadeUpFaceNamesShareTheFallbackFacesMetrics) {
   EXPECT_EQ(alone.Height, first.Height);
   for (int c = 32; c < 256; ++c)
     EXPECT_EQ(alone.Advance(static_cast<uint8_t>(c)), first.Advance(static_cast<uint8_t>(c))) << c;
+}
+
+TEST(FontMetrics, LatinCharactersAreMeasuredWhenFirstUsedAsQtMeasuresThem) {
+  // The table fills as characters are used, in any order, through any of
+  // the lookups; what it holds is Qt's hinted advance of the character
+  // (0 for controls) and the face's glyph for it, as if measured up front.
+  for (const char* face : {"Times New Roman", "Courier New", "orlanta-made-up-face-9"}) {
+    SCOPED_TRACE(face);
+    const FontMetrics m(face, 13, fsItalic);
+    const QFontMetricsF qt(m.Font());
+    const char16_t text[] = u"zA\u00e9 \u00ff";
+    EXPECT_EQ(m.TextWidth(text, 5), m.Advance('z') + m.Advance('A') + m.Advance(0xE9) + m.Advance(' ') +
+                                        m.Advance(0xFF));
+    int widest = 0;
+    for (int c = 255; c >= 0; --c) {
+      const char16_t unit = static_cast<char16_t>(c);
+      const int expected = c < 32 ? 0 : qRound(qt.horizontalAdvance(QChar(unit)));
+      EXPECT_EQ(c % 2 ? m.Advance(static_cast<char32_t>(c)) : m.UnitAdvance(&unit, 0, 1), expected) << c;
+      if (c >= 32) widest = std::max(widest, expected);
+      if (m.RawFont().isValid()) {
+        const QList<quint32> g = m.RawFont().glyphIndexesForString(QString(QChar(unit)));
+        EXPECT_EQ(m.Glyph(static_cast<char32_t>(c)).Index, g.isEmpty() ? 0u : g.front()) << c;
+      }
+    }
+    EXPECT_EQ(m.MaxCharWidth(), widest);
+    EXPECT_EQ(m.AveCharWidth, m.Advance('x'));
+  }
 }
 
 TEST(Colors, WindowsLayout) {
