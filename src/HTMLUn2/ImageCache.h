@@ -31,7 +31,9 @@ class TBitmapItem {
 
 class TStringBitmapList {
  public:
-  static constexpr int16_t kInitialCacheLimit = 4;
+  // The limit a viewer's ImageCacheCount starts at, so that the cache keeps
+  // what a new viewer says before any viewer sets the count.
+  static constexpr int16_t kInitialCacheLimit = 5;
 
   TStringBitmapList() = default;
   TStringBitmapList(const TStringBitmapList&) = delete;

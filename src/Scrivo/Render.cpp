@@ -20,6 +20,11 @@ std::string UpperAscii(std::string s) {
 
 }  // namespace
 
+void UseWindowDefaults(TScrivo& viewer) {
+  viewer.SetViewImages(true);
+  viewer.SetDefBackground(platform::clWindow);
+}
+
 void LoadAnyFile(TScrivo& viewer, const std::string& file) {
   const std::string ext = UpperAscii(platform::ExtractFileExt(file.substr(0, file.find('#'))));
   if (ext == ".TXT")
@@ -36,7 +41,7 @@ QImage RenderFile(const std::string& file, int width, int height) {
     throw std::invalid_argument("The height must be from 0 to " + std::to_string(kMaxRenderHeight) + " pixels");
   TScrivo viewer;
   viewer.setAttribute(Qt::WA_DontShowOnScreen);
-  viewer.SetViewImages(true);
+  UseWindowDefaults(viewer);
   viewer.resize(width, height > 0 ? height : 600);
   viewer.show();
   QCoreApplication::processEvents();

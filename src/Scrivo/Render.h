@@ -12,11 +12,16 @@ class TScrivo;
 // The tallest whole-document render; taller documents are cut there.
 constexpr int kMaxRenderHeight = 32767;
 
+// Gives viewer the settings the program's window gives its own: pictures
+// shown, and the window colour behind pages that set no background. A render
+// made with them shows a page as the user sees it in the window.
+void UseWindowDefaults(TScrivo& viewer);
+
 // Loads a file into viewer the way a link to it would show it (.txt as plain
 // text, .bmp .gif .jpg .jpeg .png as a picture, anything else as HTML).
 void LoadAnyFile(TScrivo& viewer, const std::string& file);
 
-// Lays file out in a viewer width pixels wide (with images shown) and paints
+// Lays file out in a viewer width pixels wide (with the window's defaults) and paints
 // it from the top: height pixels, or the whole document (at most
 // kMaxRenderHeight) when height is 0. Errors (a missing file, a bad size)
 // are raised as exceptions with the message for the user.

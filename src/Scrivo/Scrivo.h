@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "HTMLUn2/ImageCache.h"
 #include "HTMLUn2/Lists.h"
 #include "Htmlsubs/SectionList.h"
 #include "platform/Canvas.h"
@@ -373,7 +374,7 @@ class TScrivo : public QWidget {
   int defFontSize_ = 12;
   platform::TColor defFontColor_ = platform::clBtnText;
   platform::TColor defHotSpotColor_ = platform::clBlue;
-  int imageCacheCount_ = 5;
+  int imageCacheCount_ = HTMLUn2::TStringBitmapList::kInitialCacheLimit;
   bool noSelect_ = false;
   TScrollStyle scrollBars_ = ssBoth;
   int marginHeight_ = 5;

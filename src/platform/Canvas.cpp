@@ -15,7 +15,8 @@ namespace platform {
 // ---------------------------------------------------------------- Canvas
 
 void Canvas::Save() {
-  saved_.push_back({pen, brush, font_, align_, backMode_, backColor_});
+  FollowBrush();
+  saved_.push_back({pen, brush, font_, align_, backMode_, backColor_, brushSeen_});
   SaveDevice();
 }
 
@@ -29,6 +30,7 @@ void Canvas::Restore() {
   align_ = s.align;
   backMode_ = s.backMode;
   backColor_ = s.backColor;
+  brushSeen_ = s.brushSeen;
   RestoreDevice();
 }
 

@@ -83,10 +83,26 @@ class Canvas {
 
   void SetTextAlign(TextAlign a) { align_ = a; }
   TextAlign GetTextAlign() const { return align_; }
-  void SetBackMode(BackMode m) { backMode_ = m; }
-  BackMode GetBackMode() const { return backMode_; }
-  void SetBackColor(TColor c) { backColor_ = c; }
-  TColor BackColor() const { return backColor_; }
+  // The text background. As on a device context whose brush is selected
+  // before each drawing call, a change of the brush sets it: a solid brush
+  // makes text opaque on the brush colour, a clear one transparent. Setting
+  // the mode or the colour directly holds until the brush changes again.
+  void SetBackMode(BackMode m) {
+    FollowBrush();
+    backMode_ = m;
+  }
+  BackMode GetBackMode() const {
+    FollowBrush();
+    return backMode_;
+  }
+  void SetBackColor(TColor c) {
+    FollowBrush();
+    backColor_ = c;
+  }
+  TColor BackColor() const {
+    FollowBrush();
+    return backColor_;
+  }
 
   // Width of text in the current font.
   int TextWidth(const TChar* s, int count) const { return Metrics().TextWidth(s, count); }
@@ -151,12 +167,23 @@ class Canvas {
     TextAlign align;
     BackMode backMode;
     TColor backColor;
+    Brush brushSeen;
   };
+  // Takes the text background from the brush when the brush changed since
+  // the background was last read or set.
+  void FollowBrush() const {
+    if (brush.Color == brushSeen_.Color && brush.Style == brushSeen_.Style) return;
+    brushSeen_ = brush;
+    backMode_ = brush.Style == BrushStyle::Clear ? BackMode::Transparent : BackMode::Opaque;
+    if (brush.Style != BrushStyle::Clear) backColor_ = brush.Color;
+  }
   FontSpec font_;
   const FontMetrics* metrics_ = nullptr;
   TextAlign align_ = TextAlign::Top;
-  BackMode backMode_ = BackMode::Opaque;
-  TColor backColor_ = clWhite;
+  // A new canvas draws text opaque on white, as its default brush says.
+  mutable BackMode backMode_ = BackMode::Opaque;
+  mutable TColor backColor_ = clWhite;
+  mutable Brush brushSeen_;
   Point penPos_;
   std::vector<State> saved_;
 };

@@ -12,10 +12,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -47,6 +49,45 @@ class FormRadioButton : public QRadioButton {
  protected:
   void nextCheckState() override { setChecked(true); }
 };
+
+// The style of check boxes and radio buttons: the application's style with
+// the indicator no larger than the window the layout gave the control. The
+// layout's box is 13 pixels square (a radio button 13 x 14), while a style
+// may draw a larger indicator (Fusion's is 14), which the window would cut
+// to its top and left edges.
+class FittedIndicatorStyle : public QProxyStyle {
+ public:
+  FittedIndicatorStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int size = QProxyStyle::pixelMetric(metric, option, widget);
+    if (!widget) return size;
+    switch (metric) {
+      case PM_IndicatorWidth:
+      case PM_ExclusiveIndicatorWidth:
+        return std::min(size, widget->width());
+      case PM_IndicatorHeight:
+      case PM_ExclusiveIndicatorHeight:
+        return std::min(size, widget->height());
+      default:
+        return size;
+    }
+  }
+};
+
+// One style for every check box and radio button of the program, freed with
+// the application (made again should the application's style change).
+QStyle* IndicatorStyle() {
+  static QPointer<QProxyStyle> style;
+  static QString base;
+  const QString name = QApplication::style()->name();
+  if (!style || base != name) {
+    style = new FittedIndicatorStyle;
+    style->setParent(qApp);
+    base = name;
+  }
+  return style;
+}
 
 // List rows exactly one line of the control's font high, so that ROWS rows
 // fill the client height the layout gave the list.
@@ -160,7 +201,8 @@ void PlatformControl::SetSize(int width, int height) {
 int PlatformControl::FrameWidth(int clientWidth) const {
   switch (kind_) {
     case ControlKind::ListBox:
-      return clientWidth + 2 * FrameMetric();
+      // The vertical bar stands inside the frame when there are more
+      // options than rows; the text keeps its width beside it.
     case ControlKind::Memo:
       return clientWidth + 2 * FrameMetric() + BarMetric();
     default:
@@ -423,6 +465,7 @@ void PlatformControl::Make() {
     }
     case ControlKind::CheckBox: {
       auto* b = new QCheckBox(parent_);
+      b->setStyle(IndicatorStyle());
       window = w.inner = w.button = b;
       QObject::connect(b, &QCheckBox::clicked, &w, [impl = &w] { impl->Notify(&PlatformControl::OnClick); });
       break;
@@ -433,6 +476,7 @@ void PlatformControl::Make() {
       window = new QWidget(parent_);
       window->setAutoFillBackground(true);
       auto* b = new FormRadioButton(window);
+      b->setStyle(IndicatorStyle());
       b->setAutoExclusive(false);
       w.inner = w.button = b;
       QObject::connect(b, &QRadioButton::clicked, &w, [impl = &w] { impl->Notify(&PlatformControl::OnClick); });

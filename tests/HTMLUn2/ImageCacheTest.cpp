@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, CacheAgeing,
     ::testing::Values(AgeingCase{"limit 5: kept through 5 loads", 5, 0, 5, true},
                       AgeingCase{"limit 5: evicted on the 6th", 5, 0, 6, false},
-                      AgeingCase{"initial limit 4: evicted on the 5th", 4, 0, 5, false},
+                      AgeingCase{"limit 4: evicted on the 5th", 4, 0, 5, false},
                       AgeingCase{"limit 0: evicted at the first load", 0, 0, 1, false},
                       AgeingCase{"in use: never evicted", 0, 1, 40000, true},
                       AgeingCase{"two users: never evicted", 5, 2, 100, true},

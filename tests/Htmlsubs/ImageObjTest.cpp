@@ -114,6 +114,7 @@ TEST(ImageObj, MissingPictureShowsTheErrorPictureInABoxForItsAltText) {
   o.d.list.Paint(o.d.canvas, {0, 0, 300, 200}, 2000, 0, 0);
   const std::string text = o.d.canvas.Text();
   EXPECT_NE(text.find("\"Hi"), std::string::npos) << text;
+  EXPECT_EQ(text.find("opaque"), std::string::npos) << "the ALT text lies on the page: " << text;
   EXPECT_NE(text.find("masked"), std::string::npos) << text;  // the error picture keeps its mask
   // Given both sizes, the box keeps them.
   OneImage sized(Attrs({{sySrc, 0, "/no/such/picture.png"}, {syWidth, 80, "80"}, {syHeight, 60, "60"}}));

@@ -7,10 +7,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "Htmlsubs/FormControls.h"
@@ -233,6 +236,74 @@ TEST_F(FormTest, ControlsMoveWithScrollingAndHideWhenScrolledAway) {
   EXPECT_TRUE(bottom->isVisible());
   EXPECT_GE(bottom->y(), 0);
   EXPECT_LT(bottom->y(), viewer->Panel->height());
+}
+
+// The style's indicator drawn alone into a box of the page's background.
+QImage IndicatorAlone(QWidget& widget, QStyle::PrimitiveElement element, bool checked, QSize box, QRgb background) {
+  QImage image(box, QImage::Format_RGB32);
+  image.fill(background);
+  QStyleOptionButton option;
+  option.initFrom(&widget);
+  option.rect = QRect(QPoint(0, 0), box);
+  option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+  option.state |= checked ? QStyle::State_On : QStyle::State_Off;
+  QPainter p(&image);
+  widget.style()->drawPrimitive(element, &option, &p, &widget);
+  return image;
+}
+
+TEST_F(FormTest, CheckBoxesAndRadioButtonsShowTheirWholeIndicator) {
+  Show(
+      "<form><p>A <input type=checkbox> B <input type=checkbox checked> C <input type=radio name=r> "
+      "D <input type=radio name=r checked> E</form>");
+  QImage shot(viewer->Panel->width(), viewer->Panel->height(), QImage::Format_RGB32);
+  viewer->RenderTo(shot, 0);
+  struct Case {
+    int control;
+    QStyle::PrimitiveElement element;
+    bool checked;
+  };
+  for (const Case& c : {Case{0, QStyle::PE_IndicatorCheckBox, false}, Case{1, QStyle::PE_IndicatorCheckBox, true},
+                        Case{2, QStyle::PE_IndicatorRadioButton, false},
+                        Case{3, QStyle::PE_IndicatorRadioButton, true}}) {
+    SCOPED_TRACE(c.control);
+    platform::PlatformControl& pc = *Control(c.control).GetControl();
+    ASSERT_TRUE(pc.Widget());
+    // The layout's box is the platform's: 13 x 13, a radio button 13 x 14.
+    EXPECT_EQ(13, pc.Width());
+    EXPECT_EQ(c.element == QStyle::PE_IndicatorCheckBox ? 13 : 14, pc.Height());
+    const QSize box(13, 13);
+    const QImage drawn = shot.copy(QRect(QPoint(pc.Left(), pc.Top()), box));
+    const QImage alone = IndicatorAlone(*pc.Widget(), c.element, c.checked, box, shot.pixel(pc.Left() - 1, pc.Top()));
+    EXPECT_EQ(alone, drawn);
+    if (c.element != QStyle::PE_IndicatorCheckBox) continue;
+    // Cut off, the box lost its right and bottom edges: the middle of each
+    // edge must be as dark as the middle of the left and top edges.
+    auto grey = [&](int x, int y) { return qGray(drawn.pixel(x, y)); };
+    EXPECT_LT(std::abs(grey(12, 6) - grey(0, 6)), 40);
+    EXPECT_LT(std::abs(grey(6, 12) - grey(6, 0)), 40);
+    EXPECT_LT(grey(12, 6), qGray(shot.pixel(pc.Left() - 1, pc.Top())) - 40);
+  }
+}
+
+TEST_F(FormTest, ListBoxesKeepTheirTextWidthBesideTheScrollBar) {
+  Show(
+      "<form><select size=2 name=a><option>first<option>second<option>third</select>"
+      "<select multiple name=b><option>first<option>second</select></form>");
+  for (int i : {0, 1}) {
+    SCOPED_TRACE(i);
+    auto& list = dynamic_cast<TListBoxFormControlObj&>(Control(i));
+    QListWidget* w = Widget<QListWidget>(i);
+    ASSERT_TRUE(w);
+    // Room for the longest option in the fixed-pitch face, and more.
+    const int a = platform::FontMetrics::For("Courier New", 10, 0).Advance('A');
+    const int text = a * list.LongestText + 15;
+    EXPECT_GE(w->viewport()->width(), text);
+    for (int row = 0; row < w->count(); ++row)
+      EXPECT_GE(w->visualItemRect(w->item(row)).width(),
+                w->fontMetrics().horizontalAdvance(w->item(row)->text()) + 4);
+  }
+  EXPECT_TRUE(Widget<QListWidget>(0)->verticalScrollBar()->isVisible());
 }
 
 TEST_F(FormTest, PrintingDrawsTheControls) {

@@ -81,6 +81,23 @@ TEST_F(ViewerTest, CacheCountReachesTheImageCache) {
   HTMLUn2::ImageCache().SetCacheLimit(old);
 }
 
+TEST_F(ViewerTest, TheCacheKeepsWhatANewViewersCacheCountSays) {
+  // Before any viewer sets ImageCacheCount, the cache keeps an unused
+  // picture through as many loads as the property reads.
+  HTMLUn2::TStringBitmapList fresh;
+  Scrivo::TScrivo other;
+  ASSERT_EQ(other.ImageCacheCount(), 5);
+  EXPECT_EQ(fresh.CacheLimit(), other.ImageCacheCount());
+  auto item = std::make_unique<HTMLUn2::TBitmapItem>(
+      std::make_unique<HTMLUn2::TBitmap>(QImage(2, 2, QImage::Format_RGB32)), nullptr, HTMLUn2::trNone);
+  fresh.AddObject("PIC.GIF", item);
+  fresh.ReleaseUse("PIC.GIF");
+  for (int i = 0; i < other.ImageCacheCount(); ++i) fresh.AgeAndEvict();
+  EXPECT_GE(fresh.IndexOf("PIC.GIF"), 0);
+  fresh.AgeAndEvict();
+  EXPECT_LT(fresh.IndexOf("PIC.GIF"), 0);
+}
+
 TEST_F(ViewerTest, FontNamesAreCutTo31CharactersAndReachTheDocument) {
   const std::string forty(40, 'x');
   viewer->SetDefFontName(forty);

@@ -130,3 +130,53 @@ TEST(Canvas, RecordingCanvasWritesOneLinePerCall) {
   EXPECT_EQ(c.Text(), "FILL 1 2 3 4 #C0C0C0\nTEXT 5 200 \"a\\\"b\" #000000 clipped\nCLIP 0 0 10 10\n");
   EXPECT_EQ(c.ClipRect(), (Rect{0, 0, 100, 100}));
 }
+
+// The text background follows the brush, as on a device context that
+// selects the brush before drawing; a mode set afterwards holds until the
+// brush changes again.
+TEST(Canvas, TextBackgroundFollowsTheBrushAndTheLastSetting) {
+  struct Case {
+    const char* name;
+    void (*steps)(Canvas&);
+    const char* expected;  // what the TEXT line records after the text
+  };
+  const Case cases[] = {
+      {"a new canvas", [](Canvas&) {}, " #000000 opaque #FFFFFF"},
+      {"clear brush", [](Canvas& c) { c.brush.Style = BrushStyle::Clear; }, " #000000"},
+      {"solid brush", [](Canvas& c) { c.brush = {clSilver, BrushStyle::Solid}; }, " #000000 opaque #C0C0C0"},
+      {"clear brush, then opaque",
+       [](Canvas& c) {
+         c.brush.Style = BrushStyle::Clear;
+         c.SetBackMode(BackMode::Opaque);
+         c.SetBackColor(clRed);
+       },
+       " #000000 opaque #FF0000"},
+      {"transparent, then a solid brush",
+       [](Canvas& c) {
+         c.SetBackMode(BackMode::Transparent);
+         c.brush = {clSilver, BrushStyle::Solid};
+       },
+       " #000000 opaque #C0C0C0"},
+      {"transparent, a fill with the same brush",
+       [](Canvas& c) {
+         c.SetBackMode(BackMode::Transparent);
+         c.FillRect({0, 0, 1, 1});
+       },
+       " #000000"},
+      {"restored after a clear brush",
+       [](Canvas& c) {
+         c.SetBackMode(BackMode::Transparent);
+         c.Save();
+         c.brush = {clSilver, BrushStyle::Solid};
+         c.Restore();
+       },
+       " #000000"},
+  };
+  for (const Case& k : cases) {
+    RecordingCanvas c({0, 0, 100, 100});
+    k.steps(c);
+    c.ClearLines();
+    c.TextOut(1, 2, "x", 1);
+    EXPECT_EQ(c.Text(), std::string("TEXT 1 2 \"x\"") + k.expected + "\n") << k.name;
+  }
+}
