@@ -52,6 +52,31 @@ const QImage& Composable(TFrame& f) {
   return f.Composable;
 }
 
+// Fills the part of dst that the canvas shows with the page background:
+// the colour, or the tiles lined up with the page.
+void DrawBackground(platform::Canvas& canvas, const TGIFImage::TBackground& background, const platform::Rect& dst) {
+  const platform::Rect clip = canvas.ClipRect();
+  const platform::Rect area{std::max(dst.Left, clip.Left), std::max(dst.Top, clip.Top),
+                            std::min(dst.Right, clip.Right), std::min(dst.Bottom, clip.Bottom)};
+  QPainter* p = canvas.Painter();
+  if (area.IsEmpty() || !p) return;
+  const QRect r(area.Left, area.Top, area.Width(), area.Height());
+  if (!background.Image || background.Image->isNull()) {
+    p->fillRect(r, QColor::fromRgb(ColorRefToRgb(background.Color)));
+    return;
+  }
+  const QImage& bg = *background.Image;
+  const int bw = bg.width(), bh = bg.height();
+  p->save();
+  p->setClipRect(r, Qt::IntersectClip);
+  const int x0 = bw * FloorDiv(area.Left, bw);
+  const int y0 = static_cast<int>(int64_t{FloorDiv(int64_t{background.YOffset} + area.Top, bh)} * bh -
+                                  background.YOffset);
+  for (int ty = y0; ty < area.Bottom; ty += bh)
+    for (int tx = x0; tx < area.Right; tx += bw) p->drawImage(tx, ty, bg);
+  p->restore();
+}
+
 }  // namespace
 
 uint32_t TGIFImage::ClockMs() {
@@ -122,6 +147,15 @@ void TGIFImage::Draw(platform::Canvas& canvas, const TBackground& background, in
   // Frames accumulate over the page background: the back surface holds the
   // background with every frame drawn over it since the return to frame 1,
   // and reaches the canvas in one copy.
+  if (int64_t{w} * h > kMaxBackSurfacePixels) {
+    // Stretched that far, a back surface would take gigabytes for a window's
+    // worth of pixels: the background and the composition go straight to
+    // the part of the canvas that shows.
+    BackSurface = QImage();
+    DrawBackground(canvas, background, dst);
+    canvas.DrawImage(dst, ComposeSurface);
+    return;
+  }
   if (BackSurface.size() != QSize(w, h)) {
     BackSurface = QImage(w, h, QImage::Format_RGB32);
     NeedBackground = true;

@@ -232,8 +232,14 @@ class TGIFImage : public HTMLUn2::TPicture {
   // alpha 0 (and black) where the composition is transparent, which is what
   // a separate mask would say. Drawing copies the composition stretched.
 
+  // The largest back surface kept (16 MB): an animation stretched larger is
+  // drawn without one.
+  static constexpr int64_t kMaxBackSurfacePixels = int64_t{4} << 20;
+
   bool DrawEnabled = true;    // Draw does nothing while false
-  bool DrawnInPaint = false;  // drawn on screen by the last paint of its document
+  // Shown in its document's window: drawn by the last paint that covered
+  // its place and not scrolled out since. Only such images advance.
+  bool DrawnInPaint = false;
   QImage ComposeSurface;      // starts black (transparent black when AnyTransparent)
   QImage BackSurface;         // the page background with the frames drawn over it
   bool NeedBackground = false;  // BackSurface is refilled before the next draw

@@ -447,7 +447,9 @@ void TImageObj::DrawPicture(platform::Canvas& canvas, int x, int32_t top, int32_
       }
       gif->SetDrawEnabled(true);
       gif->Draw(canvas, bg, x, y, PicWidth, PicHeight);
-      gif->DrawnInPaint = true;
+      // Drawn into the area this paint covers, it shows; a section reaching
+      // into the area draws its images outside it too, which stay hidden.
+      if (platform::Rect{x, y, x + PicWidth, y + PicHeight}.Intersects(canvas.ClipRect())) gif->DrawnInPaint = true;
     } else {
       canvas.DrawImage(dst, gif->CurrentOnWhite());
     }

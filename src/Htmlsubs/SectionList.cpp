@@ -199,6 +199,7 @@ int32_t TSectionList::Layout(platform::Canvas& canvas, int32_t y, int width, int
   // Every animation starts again from frame 1 (not on paper).
   const uint32_t now = HTMLGif::TGIFImage::ClockMs();
   for (HTMLGif::TGIFImage* gif : AnimatedImages) {
+    gif->DrawnInPaint = false;  // it moved; the next paint finds it again
     gif->SetFrameIndex(1);
     gif->SetRunning(false, now);
     if (!ForPrinter) gif->SetRunning(true, now);
@@ -225,11 +226,23 @@ void TSectionList::IndexSectionTops() {
   topsOrigin_ = StartY;
 }
 
+namespace {
+
+// Where an animation was last drawn, in the coordinates of the paints.
+platform::Rect LastDrawRect(const HTMLGif::TGIFImage& gif) {
+  return {gif.LastDrawX, gif.LastDrawY, gif.LastDrawX + gif.LastDrawWidth, gif.LastDrawY + gif.LastDrawHeight};
+}
+
+}  // namespace
+
 int32_t TSectionList::Paint(platform::Canvas& canvas, const platform::Rect& clip, int clipWidth, int x, int32_t y) {
   PageLimit = YOffset + clip.Bottom;
   EnableTimer(false);
-  // The paint marks the animations it draws; only those advance.
-  for (HTMLGif::TGIFImage* gif : AnimatedImages) gif->DrawnInPaint = false;
+  // Only the animations shown in the window advance. This paint decides
+  // for those it covers (it marks them again if it draws them); the others
+  // keep what the paint that last covered them found.
+  for (HTMLGif::TGIFImage* gif : AnimatedImages)
+    if (LastDrawRect(*gif).Intersects(clip)) gif->DrawnInPaint = false;
   // The shared palette is only realised on 256-colour screens; this engine
   // draws in true colour, so there is nothing to select here.
   Indents->Init(x, x + Indents->LayoutWidth);
@@ -280,6 +293,13 @@ void TSectionList::HideControls() {
   }
 }
 
+void TSectionList::AnimationsScrolled(int dy, const platform::Rect& window) {
+  for (HTMLGif::TGIFImage* gif : AnimatedImages) {
+    gif->LastDrawY += dy;
+    if (!LastDrawRect(*gif).Intersects(window)) gif->DrawnInPaint = false;
+  }
+}
+
 void TSectionList::AnimationTick() {
   if (ForPrinter) return;
   // A tick when no frame is due costs one clock read and a comparison per
@@ -287,9 +307,7 @@ void TSectionList::AnimationTick() {
   const uint32_t now = HTMLGif::TGIFImage::ClockMs();
   for (HTMLGif::TGIFImage* gif : AnimatedImages) {
     if (!gif->DrawnInPaint || !gif->Tick(now)) continue;
-    if (InvalidateRect)
-      InvalidateRect({gif->LastDrawX, gif->LastDrawY, gif->LastDrawX + gif->LastDrawWidth,
-                      gif->LastDrawY + gif->LastDrawHeight});
+    if (InvalidateRect) InvalidateRect(LastDrawRect(*gif));
   }
 }
 

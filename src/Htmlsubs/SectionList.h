@@ -139,6 +139,10 @@ class TSectionList : public TCell {
   void HideControls();
   // One tick of the animation timer.
   void AnimationTick();
+  // The window's pixels moved dy down (a scroll that repaints only the
+  // uncovered strip): the animations' last drawn places move with them, and
+  // those moved out of window are no longer shown.
+  void AnimationsScrolled(int dy, const platform::Rect& window);
 
  private:
   // Starts the selection walk with buffer and always finishes and frees it.

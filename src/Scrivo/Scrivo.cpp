@@ -667,9 +667,10 @@ void TScrivo::keyPressEvent(QKeyEvent* event) {
   // along, but only the uncovered strip is painted, so the controls outside
   // it would not be placed: a page with controls is painted whole.
   const bool hasControls = Document->FormControls && !Document->FormControls->empty();
-  if (std::abs(np - p) == VBar->singleStep() && oldOffset == p * kVScrollStep && !hasControls)
+  if (std::abs(np - p) == VBar->singleStep() && oldOffset == p * kVScrollStep && !hasControls) {
     Panel->scroll(0, (p - np) * kVScrollStep);  // only the uncovered strip is painted
-  else
+    Document->AnimationsScrolled((p - np) * kVScrollStep, {0, 0, Panel->width(), Panel->height()});
+  } else
     Panel->update();
 }
 

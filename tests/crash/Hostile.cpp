@@ -295,6 +295,26 @@ std::string Animated() {
 }
 
 // A frame whose LZW data is given as raw (code, bits) pairs.
+// Frames that accumulate over a transparent first frame: drawn over the
+// page background, the costliest way an animation is drawn.
+std::string AccumulatingAnimation() {
+  giftest::Gif g;
+  g.width = 8;
+  g.height = 6;
+  g.globalTable = Colours(8);
+  g.loop = 0;
+  for (int i = 0; i < 3; ++i) {
+    giftest::Frame f = GifFrame(i, i, 8 - i, 6 - i, 8);
+    f.control = true;
+    f.delay = 5;
+    f.transparent = true;
+    f.transIndex = 1;
+    f.disposal = 1;
+    g.frames.push_back(f);
+  }
+  return g.Encode();
+}
+
 std::string RawCodes(int minCodeSize, const std::vector<std::pair<int, int>>& codes, int w = 8, int h = 8) {
   return giftest::Header(w, h, Colours(4)) + "," + giftest::Le16(0) + giftest::Le16(0) + giftest::Le16(w) +
          giftest::Le16(h) + std::string(1, '\0') + std::string(1, static_cast<char>(minCodeSize)) +
@@ -472,6 +492,8 @@ std::vector<HostileCase> MakeImageCases() {
 }
 
 }  // namespace
+
+std::string AnimatedGif(bool transparent) { return transparent ? AccumulatingAnimation() : Animated(); }
 
 const std::vector<HostileCase>& HtmlCases() {
   static const std::vector<HostileCase> cases = MakeHtmlCases();

@@ -33,6 +33,10 @@ const std::vector<HostileCase>& HtmlCases();
 // Damaged and lying image files of every kind the engine reads.
 const std::vector<HostileCase>& ImageCases();
 
+// A small looping animated GIF: opaque frames, or frames that accumulate
+// over a transparent first frame.
+std::string AnimatedGif(bool transparent);
+
 // The case's name as a test parameter name (letters, digits, underscores).
 std::string ParamName(const std::string& name);
 

@@ -375,6 +375,48 @@ TEST(PictureCrash, DamagedImagesInsideADocument) {
   });
 }
 
+// Animations stretched to the largest box an image may take (32,000 pixels
+// a side): what is drawn is at most the window, and so is what is kept.
+TEST(PictureCrash, HugeStretchedAnimations) {
+  testsupport::TempDir dir;
+  (void)dir.Write("opaque.gif", crash::AnimatedGif(false));
+  (void)dir.Write("clear.gif", crash::AnimatedGif(true));
+  const std::string huge = " width=99999999 height=99999999";
+  std::string floats;
+  for (int i = 0; i < 5; ++i)
+    floats += "<img src=" + std::string(i % 2 ? "opaque" : "clear") + ".gif" + huge + " align=left>Some text beside. ";
+  const std::pair<std::string, std::string> pages[] = {
+      {"gif-stretched-huge", "<p>before <img src=clear.gif" + huge + "> <img src=opaque.gif" + huge + "> after"},
+      {"gif-stretched-huge-floats", "<p>" + floats + "<p>after"},
+  };
+  for (const auto& [name, body] : pages) {
+    const std::string path = dir.Write(name + ".htm", "<html><body>" + body + "</body></html>");
+    {
+      // Shown as a user opens it: loaded, painted, animated and painted again.
+      crash::CaseGuard guard(name + " (shown)", 1, 200);
+      Scrivo::TScrivo viewer;
+      viewer.resize(800, 600);
+      viewer.SetViewImages(true);
+      viewer.LoadFile(path);
+      QImage image(800, 600, QImage::Format_RGB32);
+      viewer.RenderTo(image, 0);
+      for (int i = 0; i < 4; ++i) {
+        viewer.Document->AnimationTick();
+        viewer.RenderTo(image, 0);
+      }
+      viewer.RenderTo(image, viewer.MaxVertical / 2);
+      EXPECT_EQ(viewer.Document->AnimatedImages.size(), name == "gif-stretched-huge" ? 2u : 5u);
+      const crash::Measured m = guard.Finish();
+      EXPECT_LE(m.PeakGrowthKB, guard.LimitKB()) << name;
+    }
+    crash::HostileCase c{name, nullptr, 20, 512};
+    RunGuarded(c, "viewer", [&](ViewerRun& run) {
+      run.viewer.SetViewImages(true);
+      run.viewer.LoadFile(path);
+    });
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Hostile, PictureCrash, ::testing::ValuesIn(crash::ImageCases()),
                          [](const auto& info) { return crash::ParamName(info.param.Name); });
 
