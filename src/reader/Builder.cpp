@@ -61,6 +61,13 @@ int AlignFromText(const platform::TText& text, std::size_t n) {
 
 TBuilder::TBuilder(TLexer& lexer, TSectionList& document, TAnchorList& anchors)
     : Lx(lexer), Document(document), AnchorList(anchors), CurCell(&document) {
+  // A page that follows the palette's background and text (it sets no
+  // colours) shows its links in the palette's link colour where that
+  // background is dark: the blue of a light page is hard to read there.
+  LightPageLink = document.LinkColor;
+  if (document.BackgroundColor < 0 && platform::IsDarkColor(document.BackgroundColor) &&
+      document.LinkColor == platform::clBlue)
+    document.LinkColor = platform::clHotLight;
   auto base = std::make_unique<TMyFont>();
   base->SizeFactor = Htmlsubs::kDefaultSizeFactor;
   base->ApplyDefaults(document, document.TextColor);
@@ -164,7 +171,7 @@ void TBuilder::ReadPlainText() {
   Lx.KeepSpaces = true;
   // Plain text has no comments: "<!" is text like any other, so an
   // unclosed one neither fails the read nor hides the rest of the file.
-  // (The source's first character has been read already.)
+  // (The lexer read the first character by the same rule.)
   Lx.RawScript = true;
   platform::TText line;
   while (Lx.CurChar != kEofChar) {

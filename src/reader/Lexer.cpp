@@ -166,7 +166,7 @@ void TLexer::StartDecoded(TSourceKind kind, std::string_view bytes) {
   decoding_ = true;
   if (!chunk_) chunk_ = std::make_unique<TChar[]>(kDecodeChunk);
   cur_ = end_ = chunk_.get();
-  RawScript = false;
+  RawScript = PlainTextSource;
   NextChar();
 }
 
@@ -193,7 +193,7 @@ void TLexer::StartText(std::u16string_view text) {
     cur_ = text_.data();
     end_ = cur_ + text_.size();
   }
-  RawScript = false;
+  RawScript = PlainTextSource;
   NextChar();
 }
 
@@ -230,7 +230,7 @@ void TLexer::StartStrings(const TStringList& strings) {
     cur_ = text_.data();
     end_ = cur_ + text_.size();
   }
-  RawScript = false;
+  RawScript = PlainTextSource;
   NextChar();
 }
 

@@ -122,9 +122,9 @@ class TLexer {
   TLexer& operator=(const TLexer&) = delete;
 
   // ---- Starting and ending a read --------------------------------------------
-  // Each sets up its source, forgets any character read ahead, clears
-  // RawScript and reads the first character (NextChar). HTML callers then call
-  // NextSymbol once before their first dispatch.
+  // Each sets up its source, forgets any character read ahead, sets
+  // RawScript to PlainTextSource and reads the first character (NextChar).
+  // HTML callers then call NextSymbol once before their first dispatch.
 
   // Opens the file (through the platform's file-name mapping) and maps it
   // into memory. platform::EInOutError with the name when it cannot be
@@ -145,7 +145,8 @@ class TLexer {
   // name: detected. A byte-order mark still decides.
   std::string ForcedCharset;
   // Whether the next Start... reads its bytes as HTML (a META charset counts)
-  // or as plain text.
+  // or as plain text. Plain text has no comments: its reads start with
+  // comment removal off, so that "<!" is text from the first character on.
   bool PlainTextSource = false;
   // Closes the file and frees its buffer, and empties TagAttributes. Called by
   // the destructor as well, so a failed read cleans up too.

@@ -618,6 +618,40 @@ TEST(Builder, PlainTextKeepsCommentMarks) {
       DumpSections(doc, anchors, false).substr(DumpSections(doc, anchors, false).find("0 TSection")));
 }
 
+// A text file's first characters follow the rule of the rest: "<!" is text,
+// also where the file starts with it (an unclosed one emptied the file).
+TEST(Builder, PlainTextKeepsCommentMarksFromTheFirstCharacter) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;  // the preformatted sections' texts
+  };
+  const Case cases[] = {
+      {"<!-- not closed\nsecond line", {"<!-- not closed", "second line"}},
+      {"<!-- closed -->after", {"<!-- closed -->after"}},
+      {"<!DOCTYPE x>\n<p>", {"<!DOCTYPE x>", "<p>"}},
+      {"<", {"<"}},
+  };
+  testsupport::TempDir dir;
+  for (const Case& c : cases) {
+    const std::string file = dir.Write("t.txt", c.text);
+    TSectionList fromFile(nullptr, nullptr), fromLines(nullptr, nullptr);
+    TAnchorList anchors;
+    EXPECT_NO_THROW(ReadTextFile(file, fromFile, anchors)) << c.text;
+    std::vector<std::string> strings;
+    std::stringstream in(c.text);
+    for (std::string line; std::getline(in, line);) strings.push_back(line);
+    EXPECT_NO_THROW(ReadTextStrings(strings, fromLines, anchors)) << c.text;
+    for (TSectionList* doc : {&fromFile, &fromLines}) {
+      std::vector<std::string> texts;
+      for (int i = 0; i < doc->Count(); ++i)
+        if (auto* pre = dynamic_cast<const Htmlsubs::TSection*>((*doc)[i]); pre && i > 0) texts.push_back(pre->Text());
+      // The string list ends every line, so its last section is empty.
+      if (doc == &fromLines && !texts.empty() && texts.back() == " ") texts.pop_back();
+      EXPECT_EQ(texts, c.lines) << c.text << (doc == &fromFile ? " (file)" : " (lines)");
+    }
+  }
+}
+
 TEST(Builder, LongPreLineIsAppendedInPieces) {
   const std::string line(1000, 'z');
   EXPECT_EQ("0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"" + line + "\"\n",
