@@ -2,6 +2,7 @@
 
 #include "platform/Text.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPolygon>
@@ -66,13 +67,18 @@ void QtCanvas::TextOut(int x, int y, const TChar* s, int count) {
   const int top = GetTextAlign() == TextAlign::Top ? y : y - m.Ascent;
   if (GetBackMode() == BackMode::Opaque)
     p_.fillRect(QRect(x, top, m.TextWidth(s, count), m.Height), ToQColor(BackColor()));
+  const QColor color = ToQColor(Font().Color);
   if (!m.RawFont().isValid()) {
-    p_.setFont(m.Font());
-    p_.setPen(ToQColor(Font().Color));
+    QFont plain = m.Font();
+    plain.setUnderline(false);
+    plain.setStrikeOut(false);
+    p_.setFont(plain);
+    p_.setPen(color);
     p_.drawText(x, top + m.Ascent, ToQString(s, count));
+    DrawDecorations(x, top + m.Ascent, m.TextWidth(s, count), color);
     return;
   }
-  p_.setPen(ToQColor(Font().Color));
+  p_.setPen(color);
   // One glyph run per stretch of characters in the same face (the font's
   // own, or a fallback face for characters it lacks).
   QList<quint32> glyphs;
@@ -88,8 +94,6 @@ void QtCanvas::TextOut(int x, int y, const TChar* s, int count) {
     run.setRawFont(m.FaceAt(face));
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
-    run.setUnderline(Font().Style & fsUnderline);
-    run.setStrikeOut(Font().Style & fsStrikeOut);
     p_.drawGlyphRun(QPointF(runX, top + m.Ascent), run);
     glyphs.clear();
     positions.clear();
@@ -110,12 +114,27 @@ void QtCanvas::TextOut(int x, int y, const TChar* s, int count) {
       runX = penX;
     }
     glyphs.push_back(g.Index);
-    // Relative to the run's origin: Qt draws underline and strike-out from
-    // the origin given to drawGlyphRun, not from the first glyph.
     positions.push_back(QPointF(penX - runX, 0));
     penX += advance;
   }
   flush();
+  DrawDecorations(x, top + m.Ascent, penX - x, color);
+}
+
+void QtCanvas::DrawDecorations(int x, int baseline, int width, const QColor& color) {
+  // The lines are drawn here rather than by the glyph runs: Qt placed a glyph
+  // run's decorations with the painter's translation and scale applied a
+  // second time, so they went missing in partial repaints (drawn into a
+  // translated off-screen picture) and landed at twice their place on a
+  // scaled screen. One bar also spans the runs of every face a text uses.
+  const uint8_t style = Font().Style;
+  if (!(style & (fsUnderline | fsStrikeOut)) || width <= 0) return;
+  const QFontMetricsF fm(Metrics().Font());
+  const int thickness = std::max(1, qRound(fm.lineWidth()));
+  if (style & fsUnderline)
+    p_.fillRect(QRect(x, baseline + std::max(1, qRound(fm.underlinePos())), width, thickness), color);
+  if (style & fsStrikeOut)
+    p_.fillRect(QRect(x, baseline - std::max(1, qRound(fm.strikeOutPos())), width, thickness), color);
 }
 
 void QtCanvas::TextOutClipped(const Rect& clip, int x, int y, const TChar* s, int count) {

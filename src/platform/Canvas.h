@@ -231,6 +231,9 @@ class QtCanvas : public Canvas {
  private:
   void ApplyPen();
   void ApplyBrush();
+  // Underline and strike-out of text of width pixels from x, in the
+  // current font's style, as the font's metrics place them.
+  void DrawDecorations(int x, int baseline, int width, const QColor& color);
   QPainter& p_;
   Device device_;
   int bits_;

@@ -17,6 +17,7 @@ QPalette::ColorRole RoleOf(TColor system) {
     case clBtnHighlight: return QPalette::Light;
     case clHighlight: return QPalette::Highlight;
     case clHighlightText: return QPalette::HighlightedText;
+    case clHotLight: return QPalette::Link;
     case clMenu: return QPalette::Window;
     case clMenuText: return QPalette::WindowText;
     case clGrayText: return QPalette::PlaceholderText;
@@ -49,5 +50,7 @@ TColor ColorToRGB(TColor color) {
   if (color < 0) return FromQColor(ToQColor(color));
   return color & 0xFFFFFF;
 }
+
+bool IsDarkColor(TColor color) { return qGray(ToQColor(color).rgb()) < 128; }
 
 }  // namespace platform

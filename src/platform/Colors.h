@@ -40,6 +40,7 @@ constexpr TColor clGrayText = -18;
 constexpr TColor clBtnText = -19;
 constexpr TColor clInactiveCaptionText = -20;
 constexpr TColor clBtnHighlight = -21;
+constexpr TColor clHotLight = -27;  // links
 
 constexpr TColor kPaletteRelative = 0x02000000;
 
@@ -50,6 +51,10 @@ QColor ToQColor(TColor color);
 
 // The Windows-layout value of a plain colour.
 TColor FromQColor(const QColor& color);
+
+// True for colours on which dark text is hard to read (system colours as
+// the palette gives them).
+bool IsDarkColor(TColor color);
 
 // The value of a system colour as a plain RGB value (for comparisons such as
 // "is the window colour white"); plain colours lose their top byte.

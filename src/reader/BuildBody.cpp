@@ -120,35 +120,63 @@ void TBuilder::BuildBodyTag(int level) {
     Htmlsubs::TSectionList& doc = Document;
     Htmlsubs::TSection* dropped = CurSection.get();
     CurSection.reset();
+    bool ownBackground = false, ownText = false, ownLink = false;
     for (int i = 0; i < Lx.TagAttributes.Count(); ++i) {
       TAttribute& a = *Lx.TagAttributes[i];
       int32_t colour = 0;
       switch (a.Which) {
         case syBackground:
           doc.SetBackgroundImage(a.Utf8());
+          ownBackground = true;
           break;
         case syBgColor:
-          if (ParseHtmlColor(a, colour)) doc.SetBackgroundColor(PaletteRelative(colour));
+          if (ParseHtmlColor(a, colour)) {
+            doc.SetBackgroundColor(PaletteRelative(colour));
+            ownBackground = true;
+          }
           break;
         case syText:
           if (ParseHtmlColor(a, colour)) {
             TopFont().SetColor(PaletteRelative(colour));
             doc.TextColor = PaletteRelative(colour);
+            ownText = true;
           }
           break;
         case syLink:
-          if (ParseHtmlColor(a, colour)) doc.LinkColor = PaletteRelative(colour);
+          if (ParseHtmlColor(a, colour)) {
+            doc.LinkColor = PaletteRelative(colour);
+            ownLink = true;
+          }
           break;
         default:
           break;  // MARGINWIDTH, MARGINHEIGHT and the rest
       }
     }
+    if (ownBackground || ownText || ownLink) TakeLightPageColours(ownBackground, ownText, ownLink);
     CurSection = std::make_unique<Htmlsubs::TSection>(level, *FontStack.front(), nullptr, CurAlign);
     // Anchors named in the dropped section now stand at the new one.
     for (TAnchor& anchor : AnchorList)
       if (dropped && anchor.Section == dropped) anchor.Section = CurSection.get();
   }
   Lx.NextSymbol();
+}
+
+void TBuilder::TakeLightPageColours(bool ownBackground, bool ownText, bool ownLink) {
+  // Colours come in pairs. The palette's background and text suit each
+  // other, a page's own colours suit each other, but a page's light
+  // background under the palette's light text of a dark desktop (or the
+  // page's dark text on its dark background) cannot be read. A page that
+  // sets any colour therefore gets, for those it leaves out, the colours of
+  // a light page: black text, the default link colour, and a white
+  // background where the palette's is dark.
+  Htmlsubs::TSectionList& doc = Document;
+  if (!ownBackground && doc.BackgroundColor < 0 && platform::IsDarkColor(doc.BackgroundColor))
+    doc.SetBackgroundColor(platform::clWhite);
+  if (!ownText && doc.TextColor < 0) {
+    TopFont().SetColor(PaletteRelative(platform::clBlack));
+    doc.TextColor = platform::clBlack;
+  }
+  if (!ownLink && doc.LinkColor == platform::clHotLight) doc.LinkColor = LightPageLink;
 }
 
 void TBuilder::BuildHorzLine() {

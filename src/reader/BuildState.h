@@ -105,6 +105,9 @@ class TBuilder {
   TSoundType SoundHandler;
   // Nested elements (tables, lists, CENTER, DIV) open right now.
   int Depth = 0;
+  // The link colour of the document's defaults, which a page with colours
+  // of its own takes where the palette's took its place.
+  platform::TColor LightPageLink = platform::clBlue;
 
   // ---- reading
   void ReadHtml();       // NextSymbol, then BuildBody(0, {})
@@ -138,6 +141,8 @@ class TBuilder {
 
   void BuildTitle();
   void BuildBodyTag(int level);
+  // The colours a BODY that sets some of its own leaves out.
+  void TakeLightPageColours(bool ownBackground, bool ownText, bool ownLink);
   void BuildHorzLine();
   void BuildBase();
   void BuildCenterDiv(int level, const TSymbolSet& terminators);

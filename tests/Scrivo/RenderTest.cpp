@@ -2,9 +2,13 @@
 // the program's window, and the pixels of what lies on the page background.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QPalette>
 
 #include "Scrivo/Render.h"
+#include "Htmlsubs/TextSection.h"
+#include "Scrivo/PaintPanel.h"
 #include "ViewerFixture.h"
 #include "platform/Colors.h"
 
@@ -42,4 +46,166 @@ TEST_F(ViewerTest, AltTextOfAMissingPictureLiesOnThePage) {
     }
   EXPECT_GT(dark, 20) << "the ALT text is drawn";
   EXPECT_EQ(white, 0);
+}
+
+namespace {
+
+// A dark desktop theme for the length of a test.
+class DarkPalette {
+ public:
+  DarkPalette() : saved_(QApplication::palette()) {
+    QPalette p;
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) p.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      p.setColor(role, QColor(0xE0, 0xE0, 0xE0));
+    p.setColor(QPalette::Link, QColor(0x80, 0xB0, 0xFF));
+    QApplication::setPalette(p);
+  }
+  ~DarkPalette() { QApplication::setPalette(saved_); }
+
+ private:
+  QPalette saved_;
+};
+
+// The colours the first text section's runs draw in: the text's, then the
+// link's, as #RRGGBB.
+std::vector<QColor> RunColours(Scrivo::TScrivo& viewer) {
+  std::vector<QColor> colours;
+  for (int i = 0; i < viewer.Document->Count(); ++i)
+    if (auto* s = dynamic_cast<Htmlsubs::TSection*>((*viewer.Document)[i]); s && !s->Text().empty()) {
+      for (const auto& run : s->Runs) colours.push_back(platform::ToQColor(run->Font->Color()));
+      break;
+    }
+  return colours;
+}
+
+}  // namespace
+
+TEST_F(ViewerTest, ColoursComeInPairsOnADarkPalette) {
+  DarkPalette theme;
+  const QColor paletteText(0xE0, 0xE0, 0xE0), paletteBack(0x20, 0x20, 0x20), paletteLink(0x80, 0xB0, 0xFF);
+  struct Case {
+    const char* body;
+    QColor background, text, link;
+  };
+  const Case cases[] = {
+      // No colours at all: the palette's pair, and its link colour.
+      {"<body>", paletteBack, paletteText, paletteLink},
+      {"", paletteBack, paletteText, paletteLink},
+      // The page's own background: text and links as on a light page.
+      {"<body bgcolor=lightblue>", QColor(0xAD, 0xD8, 0xE6), Qt::black, Qt::blue},
+      {"<body background=none.gif>", paletteBack, Qt::black, Qt::blue},
+      // Its own text (or links) only: a light page's background under them.
+      {"<body text=navy>", Qt::white, QColor(0, 0, 0x80), Qt::blue},
+      {"<body link=red>", Qt::white, Qt::black, Qt::red},
+      {"<body bgcolor=black text=yellow link=lime>", Qt::black, Qt::yellow, QColor(0, 0xFF, 0)},
+  };
+  for (const Case& c : cases) {
+    LoadHtml(std::string(c.body) + "Some text <a href=x.htm>a link</a>");
+    const std::vector<QColor> runs = RunColours(*viewer);
+    ASSERT_GE(runs.size(), 2u) << c.body;
+    EXPECT_EQ(runs[0], c.text) << c.body;
+    EXPECT_EQ(runs[1], c.link) << c.body;
+    if (std::string(c.body).find("background=") == std::string::npos)
+      EXPECT_EQ(platform::ToQColor(viewer->Document->BackgroundColor), c.background) << c.body;
+  }
+  // As drawn: dark text on the light blue page.
+  LoadHtml("<body bgcolor=lightblue><font size=7>MMMM</font>");
+  QImage shot(300, 100, QImage::Format_RGB32);
+  viewer->RenderTo(shot, 0);
+  int dark = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 60;
+  EXPECT_GT(dark, 200);
+}
+
+namespace {
+
+// Horizontal runs of at least minLength pixels of one colour family (blue:
+// links, red: the struck text), as (row, first x, length).
+struct Bar {
+  int y, x, length;
+};
+
+std::vector<Bar> Bars(const QImage& image, bool (*family)(QRgb), int minLength) {
+  std::vector<Bar> bars;
+  for (int y = 0; y < image.height(); ++y) {
+    int start = -1;
+    for (int x = 0; x <= image.width(); ++x) {
+      const bool in = x < image.width() && family(image.pixel(x, y));
+      if (in && start < 0) start = x;
+      if (!in && start >= 0) {
+        if (x - start >= minLength) bars.push_back({y, start, x - start});
+        start = -1;
+      }
+    }
+  }
+  return bars;
+}
+
+bool Bluish(QRgb p) { return qBlue(p) > 160 && qRed(p) < 100 && qGreen(p) < 100; }
+bool Reddish(QRgb p) { return qRed(p) > 160 && qBlue(p) < 100 && qGreen(p) < 100; }
+
+const char* const kDecorated =
+    "<p>Some text with <a href=a.htm>a link that is underlined</a> and more text after it.\n"
+    "<p><font color=red><s>struck out words in red</s></font> and <a href=b.htm>another link</a>\n"
+    "<p>A paragraph with <a href=c.htm>a third link</a> and <u><font color=blue>underlined blue</font></u>.\n";
+
+}  // namespace
+
+TEST_F(ViewerTest, UnderlineAndStrikeOutAreDrawnTheSameInPartialRepaints) {
+  LoadHtml(kDecorated);
+  const int w = viewer->Panel->width(), h = viewer->Panel->height();
+  for (bool selected : {false, true}) {
+    SCOPED_TRACE(selected ? "with a selection" : "without a selection");
+    if (selected) {
+      // From the middle of the first link into the second paragraph.
+      viewer->Document->SelBegin = 25;
+      viewer->Document->SelEnd = 110;
+    }
+    QImage whole(w, h, QImage::Format_RGB32);
+    viewer->RenderTo(whole, 0);
+    ASSERT_GE(Bars(whole, Bluish, 20).size(), 3u) << "the links' underlines";
+    ASSERT_GE(Bars(whole, Reddish, 20).size(), 1u) << "the strike-out";
+    // The same state painted in strips, as scrolling by a step and a
+    // changed selection paint it.
+    for (int top = 0; top < h; top += 16) {
+      const int sh = std::min(16, h - top);
+      QImage strip(w, sh, QImage::Format_RGB32);
+      viewer->Panel->RenderRect(strip, QRect(0, top, w, sh));
+      EXPECT_TRUE(strip == whole.copy(0, top, w, sh)) << "strip at " << top;
+    }
+  }
+}
+
+TEST_F(ViewerTest, UnderlineAndStrikeOutScaleWithTheScreen) {
+  LoadHtml(kDecorated);
+  const int w = viewer->Panel->width(), h = viewer->Panel->height();
+  QImage one(w, h, QImage::Format_RGB32);
+  viewer->RenderTo(one, 0);
+  QImage two(2 * w, 2 * h, QImage::Format_RGB32);
+  two.setDevicePixelRatio(2);
+  viewer->RenderTo(two, 0);
+  two.setDevicePixelRatio(1);
+  for (auto family : {Bluish, Reddish}) {
+    const std::vector<Bar> small = Bars(one, family, 20);
+    const std::vector<Bar> large = Bars(two, family, 40);
+    ASSERT_FALSE(small.empty());
+    // Every bar of the scaled picture is a bar of the plain one at twice its
+    // place and length (within the antialiasing of a pixel or two)...
+    for (const Bar& b : large) {
+      bool found = false;
+      for (const Bar& s : small)
+        found = found || (std::abs(b.y / 2 - s.y) <= 1 && std::abs(b.x - 2 * s.x) <= 3 &&
+                          std::abs(b.length - 2 * s.length) <= 6);
+      EXPECT_TRUE(found) << "a stray bar at " << b.x << "," << b.y << " length " << b.length;
+    }
+    // ...and every bar of the plain one is there.
+    for (const Bar& s : small) {
+      bool found = false;
+      for (const Bar& b : large)
+        found = found || (std::abs(b.y / 2 - s.y) <= 1 && std::abs(b.x - 2 * s.x) <= 3);
+      EXPECT_TRUE(found) << "no bar for " << s.x << "," << s.y;
+    }
+  }
 }
