@@ -3,7 +3,10 @@
 //   layout: nanoseconds per character of laying out a document of plain
 //           paragraphs (should not grow with the paragraph length);
 //   paint:  one 800 x 600 viewport in the middle of a 100-section and of a
-//           100,000-section document (the second may cost at most twice the first).
+//           100,000-section document (the second may cost at most twice the first);
+//   one paragraph: a page that is one paragraph of 250,000 to 1,000,000
+//           words, read and laid out (the time should grow with the words,
+//           not faster).
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -15,6 +18,7 @@
 #include "Htmlsubs/Dump.h"
 #include "Htmlsubs/SectionList.h"
 #include "Htmlsubs/TextSection.h"
+#include "reader/Builder.h"
 
 using namespace Htmlsubs;
 using Clock = std::chrono::steady_clock;
@@ -92,6 +96,25 @@ double PaintMicroseconds(int sections, bool walk = false) {
   return Seconds(t0, t1) * 1e6 / rounds;
 }
 
+// Seconds to read a page of one paragraph of words words and lay it out.
+double OneParagraphSeconds(int words, int& sections) {
+  std::string html = "<html><body><p>" + Paragraph(words, 3) + "</body></html>";
+  double best = 1e30;
+  for (int r = 0; r < 3; ++r) {
+    TSectionList doc(nullptr, nullptr);
+    doc.SetDefaults("Times New Roman", "Courier New", 12, platform::clBlack, platform::clBlue, platform::clWhite);
+    HtmlReader::TAnchorList anchors;
+    platform::RecordingCanvas canvas;
+    const auto t0 = Clock::now();
+    HtmlReader::ReadHtmlBuffer(html.data(), static_cast<int32_t>(html.size()), doc, anchors, {});
+    LayoutDocument(doc, canvas, 8, 780);
+    const auto t1 = Clock::now();
+    best = std::min(best, Seconds(t0, t1));
+    sections = doc.Count();
+  }
+  return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,5 +130,13 @@ int main(int argc, char** argv) {
   std::printf("  100 sections:     %8.1f us\n", small);
   std::printf("  100,000 sections: %8.1f us  (ratio %.2f)\n", large, large / small);
   std::printf("  100,000 sections, walking every section: %8.1f us\n", PaintMicroseconds(100000, true));
+  std::printf("one paragraph, read and laid out:\n");
+  double first = 0;
+  for (int words : {250000, 500000, 1000000}) {
+    int sections = 0;
+    const double t = OneParagraphSeconds(words, sections);
+    if (first == 0) first = t;
+    std::printf("  %7d words: %7.1f ms in %5d sections  (%.2f x the first)\n", words, t * 1e3, sections, t / first);
+  }
   return 0;
 }

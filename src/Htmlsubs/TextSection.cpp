@@ -77,6 +77,23 @@ void TSection::AppendRaw(const char16_t* s, int n) {
   InvalidateAdvances();
 }
 
+platform::TText TSection::TakeLastWord(int maxLength) {
+  const int runStart = Runs.Empty() ? 0 : Runs.Last()->StartIndex;
+  int i = IndexCount;
+  while (i > runStart && IndexCount - i < maxLength) {
+    const char16_t c = Chars[static_cast<std::size_t>(i - 1)];
+    if (c == u' ' || c == kImageMarker || c == kControlMarker) break;
+    --i;
+  }
+  if (i == IndexCount || i <= runStart || Chars[static_cast<std::size_t>(i - 1)] != u' ') return {};
+  // A surrogate pair stays whole: the cut is at the space before the word.
+  platform::TText word(Chars.begin() + i, Chars.begin() + IndexCount);
+  IndexCount = i;
+  Chars[static_cast<std::size_t>(IndexCount)] = 0;
+  InvalidateAdvances();
+  return word;
+}
+
 void TSection::AppendText(const platform::TText& text) {
   if (text.empty() || IndexCount > kMaxSectionChars) return;
   const char16_t* s = text.data();

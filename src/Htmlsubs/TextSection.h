@@ -22,7 +22,10 @@
 
 namespace Htmlsubs {
 
-// The most characters one section holds; text beyond it is dropped.
+// The most characters one section takes (a little more: a text of up to a
+// short string's length is taken whole while the section is below it).
+// The document builder goes on in a new section before that, so no text is
+// lost; appends beyond it are dropped.
 constexpr int32_t kMaxSectionChars = 20000;
 // The width preformatted lines are laid out in, so that they never wrap.
 constexpr int kPreformattedWidth = 32000;
@@ -113,6 +116,11 @@ class TSection : public TSectionBase {
   // Called by the cell when the section is added: stores the 0 after the
   // text (preformatted sections first give an empty text one space).
   virtual void FinishText();
+  // Takes the last word off the end of the text, when a space comes before
+  // it within maxLength characters and it lies in the last font run without
+  // an object in it; otherwise takes nothing. The builder moves such a word
+  // into the section that continues the paragraph.
+  platform::TText TakeLastWord(int maxLength);
 
   // ---- the section interface
   std::unique_ptr<TSectionBase> Duplicate(TSectionList& list) const override;

@@ -234,11 +234,13 @@ void TBuilder::BuildBgSound() { ReadBgSound(Lx, SoundHandler); }
 
 void TBuilder::BuildText(int level) {
   EnsureSection(level);
+  MakeRoom();
   CurSection->AppendText(Lx.TokenText);
 }
 
 void TBuilder::BuildImage(int level) {
   EnsureSection(level);
+  MakeRoom();
   CurSection->InsertImage(Lx.TagAttributes, CurCell);
 }
 
@@ -410,8 +412,7 @@ void TBuilder::BuildLinkAttributes(int level, platform::TText* preLine) {
       AddAnchor(a->Utf8());
     } else if (a->Which == syHref) {
       if (preLine && CurSection) {
-        CurSection->AppendText(*preLine);
-        preLine->clear();
+        PreAppendLine(*preLine);
       }
       if (InLink) EndLink();
       const TAttribute* target = Lx.TagAttributes.Find(syTarget);

@@ -15,6 +15,7 @@ using namespace HTMLUn2;
 constexpr std::size_t kMaxOptionText = 80;
 
 void TBuilder::InsertControlAndContent(THtmlSymbol symbol) {
+  MakeRoom();
   Htmlsubs::TFormControlObj* control = CurSection->InsertControl(symbol, Document, Lx.TagAttributes, CurCell);
   if (symbol == sySelect)
     ReadSelectContent(control);

@@ -23,8 +23,10 @@ void TBuilder::StartPreSection(int level) { CurSection = NewPreFormated(level, T
 void TBuilder::PreAppendLine(platform::TText& line) {
   // Sections take texts of at most a short string's length at a time.
   if (CurSection)
-    for (std::size_t at = 0; at < line.size(); at += kMaxShortString)
+    for (std::size_t at = 0; at < line.size(); at += kMaxShortString) {
+      MakeRoom();
       CurSection->AppendText(line.substr(at, kMaxShortString));
+    }
   line.clear();
 }
 
@@ -118,6 +120,7 @@ void TBuilder::BuildPre(int level) {
           break;
         case syImg:
           PreAppendLine(line);
+          MakeRoom();
           CurSection->InsertImage(Lx.TagAttributes, CurCell);
           break;
         case syPage:

@@ -120,6 +120,10 @@ class TBuilder {
   void PopFont();
   void PopFontsTo(int depth);
   void FlushSection();
+  // Before text or an object goes into a full section (kMaxSectionChars):
+  // the paragraph goes on in a new section of its kind, level, alignment,
+  // font and link, with the unfinished last word moved along.
+  void MakeRoom();
   void EnsureSection(int level);
   void NewSection(int level, int alignment);
   void ChangeFontIfSection();

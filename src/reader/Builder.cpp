@@ -120,6 +120,24 @@ void TBuilder::FlushSection() {
   cell->Add(std::move(CurSection));
 }
 
+void TBuilder::MakeRoom() {
+  if (!CurSection || CurSection->IndexCount < Htmlsubs::kMaxSectionChars) return;
+  // The sections of a cell lie one below the other, so the new one lays out
+  // as the rest of the paragraph, from a new line. A preformatted line goes
+  // on where it was cut; other text at its last space.
+  std::unique_ptr<TSection> next;
+  std::string word;
+  if (CurSection->IsPreformatted()) {
+    next = NewPreFormated(CurSection->ListLevel, TopFont(), CurLink());
+  } else {
+    word = CurSection->TakeLastWord(static_cast<int>(HTMLUn2::kMaxShortString));
+    next = std::make_unique<TSection>(CurSection->ListLevel, TopFont(), CurLink(), CurSection->Alignment);
+  }
+  FlushSection();
+  CurSection = std::move(next);
+  if (!word.empty()) CurSection->AppendText(word);
+}
+
 void TBuilder::NewSection(int level, int alignment) {
   CurSection = std::make_unique<TSection>(level, TopFont(), CurLink(), alignment);
 }
@@ -176,6 +194,7 @@ void TBuilder::ReadPlainText() {
   platform::TText line;
   while (Lx.CurChar != kEofChar) {
     if (Lx.CurChar == kEolChar) {
+      MakeRoom();
       CurSection->AppendText(line);
       line.clear();
       FlushSection();
@@ -183,12 +202,14 @@ void TBuilder::ReadPlainText() {
     } else {
       AppendPreChar(CurSection.get(), line, Lx.CurChar, Lx.CurCharIsTab());
       if (line.size() > 200) {
+        MakeRoom();
         CurSection->AppendText(line);
         line.clear();
       }
     }
     Lx.NextChar();
   }
+  MakeRoom();
   CurSection->AppendText(line);
   FlushSection();
   Lx.KeepSpaces = false;

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "Htmlsubs/Dump.h"
 #include "Htmlsubs/TextSection.h"
 #include "ViewerFixture.h"
 #include "platform/Clipboard.h"
@@ -362,4 +363,25 @@ TEST_F(ViewerTest, AForcedCharacterSetTakesThePlaceOfDetection) {
   viewer->SetCharset("");
   viewer->LoadFile(file);
   EXPECT_EQ(platform::FromUtf8(FirstText(*viewer)), u"\u00E7\u00CF\u00D2\u00CF\u00C4");
+}
+
+// A page whose text is one paragraph of a million words (a log saved as
+// HTML, a page without P tags) keeps all of it: the text dump ends with its
+// last word, and the search finds it.
+TEST_F(ViewerTest, AParagraphOfAMillionWordsIsKeptWhole) {
+#ifdef __OPTIMIZE__
+  const int words = 1000000;
+#else
+  const int words = 125000;  // unoptimised and sanitizer builds: an eighth
+#endif
+  std::string html = "<html><body>";
+  html.reserve(static_cast<std::size_t>(words) * 8);
+  for (int i = 0; i < words; ++i) html += "w" + std::to_string(i) + " ";
+  html += "lastword</body></html>";
+  LoadHtml(html);
+  const std::string text = Htmlsubs::DumpText(*viewer->Document);
+  EXPECT_NE(text.find("w" + std::to_string(words - 1) + " lastword"), std::string::npos);
+  EXPECT_NE(text.find(" w" + std::to_string(words / 2) + " "), std::string::npos);
+  EXPECT_TRUE(viewer->FindText(u"lastword", false));
+  EXPECT_GT(viewer->MaxVertical, words / 20) << "laid out to its end";
 }

@@ -221,9 +221,7 @@ std::vector<HostileCase> MakeHtmlCases() {
     const std::string words = "lorem ipsum dolor sit amet consectetur adipiscing elit ";
     return Repeat(words, Volume(50u << 20) / words.size());
   }, 120, 4096);
-  // The same volume in paragraphs: a section holds 20,000 characters, the
-  // rest of one long text is not shown, so only paragraphs bring all of it
-  // through layout and painting.
+  // The same volume in paragraphs.
   add("text-paragraphs-50mb", [] {
     const std::string words = Repeat("lorem ipsum dolor sit amet consectetur adipiscing elit ", 140) + "<p>\n";
     return Page(Repeat(words, Volume(50u << 20) / words.size()));

@@ -2,6 +2,7 @@
 // inputs and the sections (and font runs) they must give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -649,6 +650,58 @@ TEST(Builder, PlainTextKeepsCommentMarksFromTheFirstCharacter) {
       if (doc == &fromLines && !texts.empty() && texts.back() == " ") texts.pop_back();
       EXPECT_EQ(texts, c.lines) << c.text << (doc == &fromFile ? " (file)" : " (lines)");
     }
+  }
+}
+
+// Text beyond a section's capacity goes on in the sections that follow, as
+// the rest of the same paragraph: nothing is lost, no word is cut, and what
+// follows the text (an image, a link, the next paragraph) is kept too.
+TEST(Builder, ALongParagraphGoesOnInTheSectionsAfterIt) {
+  std::string words;
+  for (int i = 0; words.size() < 3 * static_cast<std::size_t>(Htmlsubs::kMaxSectionChars); ++i)
+    words += "word" + std::to_string(i) + " ";
+  struct Case {
+    std::string html;
+    std::string expected;  // every text section's text, joined
+    const char* kind;      // of the sections holding the paragraph
+  };
+  const Case cases[] = {
+      {"<p align=center>" + words + "<img src=x.gif>end<p>next", words + "\x04" + "end" + "next", "TSection"},
+      {"<ul><li><a href=a.htm>" + words + "</a> after</ul>", words + "after", "TSection"},
+      {"<pre>" + words + "</pre>", words, "TPreFormated"},
+  };
+  for (const Case& c : cases) {
+    TSectionList doc(nullptr, nullptr);
+    TAnchorList anchors;
+    ReadHtmlBuffer(c.html.data(), static_cast<int32_t>(c.html.size()), doc, anchors, {});
+    std::string text;
+    int pieces = 0;
+    for (int i = 0; i < doc.Count(); ++i) {
+      auto* s = dynamic_cast<const Htmlsubs::TSection*>(doc[i]);
+      if (!s || s->Text().empty()) continue;
+      EXPECT_LE(s->IndexCount, Htmlsubs::kMaxSectionChars + 255) << c.kind;
+      std::string t = s->Text();
+      if (t == " ") continue;
+      if (s->IndexCount > 1000) {
+        // The pieces after the first are of the paragraph's kind (a list
+        // item goes on as plain text at its level), alignment and level.
+        if (pieces++ > 0) {
+          EXPECT_STREQ(s->ClassName(), c.kind);
+          if (c.html.rfind("<p align=center>", 0) == 0) EXPECT_EQ(s->Alignment, Htmlsubs::alCenter);
+          if (c.html.rfind("<ul>", 0) == 0) {
+            EXPECT_EQ(s->ListLevel, 1);
+            EXPECT_EQ(s->Runs[0]->Link.Url, "a.htm");
+          }
+        }
+        if (std::string(c.kind) == "TSection" && s->IndexCount < 20000) EXPECT_EQ(t.back(), ' ') << "cut at a space";
+      }
+      text += t;
+    }
+    EXPECT_GE(pieces, 3) << c.kind;
+    const auto at = std::mismatch(text.begin(), text.end(), c.expected.begin(), c.expected.end());
+    EXPECT_TRUE(text == c.expected) << c.kind << ": differs at " << (at.first - text.begin()) << ": \""
+                                    << text.substr(at.first - text.begin(), 40) << "\" for \""
+                                    << c.expected.substr(at.second - c.expected.begin(), 40) << "\"";
   }
 }
 
