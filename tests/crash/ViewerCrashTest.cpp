@@ -42,8 +42,9 @@ const std::vector<std::pair<std::string, std::string>> kKnownViewerFailures = {}
 
 // The same for the bytes opened as a .txt file.
 const std::vector<std::pair<std::string, std::string>> kKnownPlainTextFailures = {
-    {"spaces-1mb", "1,048,576 lines become as many preformatted sections of about 800 bytes each, and printing "
-                   "copies them all: 1.6 GB at the peak for a 2 MB file"},
+    {"spaces-1mb", "1,048,576 lines become as many preformatted sections of about 1,000 bytes each "
+                   "(build/bench/plaintext_bench), and printing copies them all: 1.6 GB at the peak for a "
+                   "2 MB file"},
 };
 
 bool KnownFailure(const std::vector<std::pair<std::string, std::string>>& list, const std::string& name,
