@@ -120,6 +120,51 @@ class TPreFormated : public TSection {
   const char* ClassName() const override { return "TPreFormated"; }
 };
 
+// Lines of a plain text file: many source lines in one preformatted section,
+// each laid out as a line of its own and never wrapped. A text file of a
+// million lines then costs a million line records rather than a million
+// sections with their font runs (about 1,000 bytes a line).
+class TPlainTextBlock : public TPreFormated {
+ public:
+  // A block ends at this many lines, so that a block stays well below the
+  // 65,536 pixels a scroll position can name inside a section.
+  static constexpr int kMaxLines = 500;
+
+  TPlainTextBlock(const TMyFont& font) : TPreFormated(0, font, nullptr, alLeft) {}
+  TPlainTextBlock(TSectionList& list, const TPlainTextBlock& source)
+      : TPreFormated(list, source), LineStarts(source.LineStarts) {}
+
+  // Where each line starts in the text; an empty line holds one space, so
+  // that it takes a line's height and copies as a line.
+  std::vector<int32_t> LineStarts;
+
+  // The text appended next starts a new line.
+  void StartLine();
+  // No room for more text.
+  bool FullOfText() const { return IndexCount >= kMaxSectionChars; }
+  // No room for another line.
+  bool Full() const { return FullOfText() || static_cast<int>(LineStarts.size()) >= kMaxLines; }
+  void FinishText() override;
+  std::unique_ptr<TSectionBase> Duplicate(TSectionList& list) const override;
+  int32_t Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentManager& indents, int& maxWidth,
+                 int32_t& curs) override;
+  int32_t Paint(platform::Canvas& canvas, const platform::Rect& clip, HTMLUn2::IndentManager& indents, int x,
+                int32_t y) override;
+  void WidthRange(platform::Canvas& canvas, int& minWidth, int& maxWidth) override;
+  // A match never runs from one line into the next.
+  int32_t SearchText(int32_t from, const std::string& text, bool matchCase) override;
+  const char* ClassName() const override { return "TPlainTextBlock"; }
+  int32_t LastLineLength() const override { return IndexCount - (LineStarts.empty() ? 0 : LineStarts.back()); }
+
+ protected:
+  int32_t LineEnd(int32_t from) const override;
+
+ private:
+  // Gives an empty last line its space.
+  void CloseLine();
+  int WidestLine();
+};
+
 // A bulleted list item (UL, DIR, MENU; LI inside DL or BLOCKQUOTE).
 class TUListItem : public TSection {
  public:

@@ -1,5 +1,6 @@
 // Preformatted lines: text kept exactly as written, never wrapped.
 #include <algorithm>
+#include <vector>
 
 #include "Htmlsubs/BlockItems.h"
 #include "Htmlsubs/SectionList.h"
@@ -52,6 +53,80 @@ void TPreFormated::WidthRange(platform::Canvas& canvas, int& minWidth, int& maxW
   const int w = TextWidth(0, IndexCount, false) + LevelIndent;
   maxWidth = w;
   minWidth = std::min(w, kMaxMinWidth);
+}
+
+// ------------------------------------------------------------ plain text
+
+void TPlainTextBlock::CloseLine() {
+  if (!LineStarts.empty() && LineStarts.back() == IndexCount) TPreFormated::AppendText(" ");
+}
+
+void TPlainTextBlock::StartLine() {
+  CloseLine();
+  LineStarts.push_back(IndexCount);
+}
+
+void TPlainTextBlock::FinishText() {
+  if (LineStarts.empty()) LineStarts.push_back(0);
+  CloseLine();
+  // The block is complete: the slack of its growth goes back.
+  Chars.resize(static_cast<std::size_t>(IndexCount) + 1);
+  Chars.shrink_to_fit();
+  CharsSize = IndexCount + 1;
+  LineStarts.shrink_to_fit();
+  TPreFormated::FinishText();
+}
+
+std::unique_ptr<TSectionBase> TPlainTextBlock::Duplicate(TSectionList& list) const {
+  return std::make_unique<TPlainTextBlock>(list, *this);
+}
+
+int32_t TPlainTextBlock::LineEnd(int32_t from) const {
+  const auto next = std::upper_bound(LineStarts.begin(), LineStarts.end(), from);
+  return next == LineStarts.end() ? IndexCount : *next;
+}
+
+int TPlainTextBlock::WidestLine() {
+  int widest = 0;
+  for (std::size_t i = 0; i < LineStarts.size(); ++i) {
+    const int32_t a = LineStarts[i];
+    const int32_t b = i + 1 < LineStarts.size() ? LineStarts[i + 1] : IndexCount;
+    widest = std::max(widest, TextWidth(a, b - a, false));
+  }
+  return widest;
+}
+
+int32_t TPlainTextBlock::Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentManager& indents, int& maxWidth,
+                                int32_t& curs) {
+  const int32_t h = TPreFormated::Layout(canvas, y, indents, maxWidth, curs);
+  maxWidth = WidestLine() + LevelIndent;
+  // The advance sums take four bytes a character; only the blocks that are
+  // painted or hit keep them, made again when asked for.
+  ReleaseAdvances();
+  return h;
+}
+
+int32_t TPlainTextBlock::Paint(platform::Canvas& canvas, const platform::Rect& clip, HTMLUn2::IndentManager& indents,
+                               int x, int32_t y) {
+  const int32_t bottom = TPreFormated::Paint(canvas, clip, indents, x, y);
+  ReleaseAdvances();
+  return bottom;
+}
+
+void TPlainTextBlock::WidthRange(platform::Canvas&, int& minWidth, int& maxWidth) {
+  const int w = WidestLine() + LevelIndent;
+  ReleaseAdvances();
+  maxWidth = w;
+  minWidth = std::min(w, kMaxMinWidth);
+}
+
+int32_t TPlainTextBlock::SearchText(int32_t from, const std::string& text, bool matchCase) {
+  for (int32_t at = TPreFormated::SearchText(from, text, matchCase); at >= 0;
+       at = TPreFormated::SearchText(at + 1, text, matchCase)) {
+    const int32_t rel = at - FirstIndex;
+    if (LineEnd(rel) >= rel + static_cast<int32_t>(text.size())) return at;
+  }
+  return -1;
 }
 
 }  // namespace Htmlsubs

@@ -485,16 +485,17 @@ int32_t TSection::Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentMan
   };
   while (w.Cur < IndexCount) {
     const int width = IsPreformatted() ? kPreformattedWidth : indents.RightAt(w.Y) - indents.LeftAt(w.Y);
-    const int rest = IndexCount - w.Cur;
+    const int32_t end = std::clamp(LineEnd(w.Cur), w.Cur + 1, IndexCount);
+    const int rest = end - w.Cur;
     const int n = std::max(1, FitCharsIn(w, w.Cur, rest, width, indents));
     if (n >= rest) {
       FinishLine(w, rest, indents);
-      break;
+      continue;
     }
     const int last = w.Cur + n - 1;
     if (Chars[static_cast<std::size_t>(last)] == ' ') {
       int m = n;
-      while (w.Cur + m < IndexCount && Chars[static_cast<std::size_t>(w.Cur + m)] == ' ') ++m;
+      while (w.Cur + m < end && Chars[static_cast<std::size_t>(w.Cur + m)] == ' ') ++m;
       FinishLine(w, m, indents);
       continue;
     }
@@ -510,12 +511,12 @@ int32_t TSection::Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentMan
     }
     // A word longer than the line: it takes a line of its own, unbroken.
     int m = n;
-    while (w.Cur + m < IndexCount && !isBreak(w.Cur + m)) ++m;
+    while (w.Cur + m < end && !isBreak(w.Cur + m)) ++m;
     // A break after a character (not at a space or object) keeps it on the line.
-    if (w.Cur + m < IndexCount && Chars[static_cast<std::size_t>(w.Cur + m)] != ' ' &&
+    if (w.Cur + m < end && Chars[static_cast<std::size_t>(w.Cur + m)] != ' ' &&
         !IsMarker(Chars[static_cast<std::size_t>(w.Cur + m)]))
       ++m;
-    while (w.Cur + m < IndexCount && Chars[static_cast<std::size_t>(w.Cur + m)] == ' ') ++m;
+    while (w.Cur + m < end && Chars[static_cast<std::size_t>(w.Cur + m)] == ' ') ++m;
     FinishLine(w, m, indents);
   }
   curs = FirstIndex + IndexCount;

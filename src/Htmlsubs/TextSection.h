@@ -160,6 +160,10 @@ class TSection : public TSectionBase {
   // Preformatted sections clip their lines to the indents' clip width.
   virtual bool IsPreformatted() const { return false; }
 
+  // Characters of the line being built (the whole text; sections of
+  // several fixed lines: the last line's).
+  virtual int32_t LastLineLength() const { return IndexCount; }
+
   // The text as a string (for tests and dumps).
   platform::TText Text() const { return platform::TText(Chars.data(), static_cast<std::size_t>(IndexCount)); }
 
@@ -168,6 +172,14 @@ class TSection : public TSectionBase {
   // Advances()[i] is the width of characters [0, i); markers count 0.
   const std::vector<int32_t>& Advances();
   void InvalidateAdvances() { advancesValid_ = false; }
+  // Frees the advance sums; they are made again when next needed.
+  void ReleaseAdvances() {
+    std::vector<int32_t>().swap(advances_);
+    advancesValid_ = false;
+  }
+  // Where the line that holds position from must end at the latest: the
+  // text's end, or for sections of several fixed lines the next line's start.
+  virtual int32_t LineEnd(int32_t /*from*/) const { return IndexCount; }
   // Width of the text characters in [a, b), markers and objects excluded.
   int PlainWidth(int a, int b) {
     const auto& p = Advances();

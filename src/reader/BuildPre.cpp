@@ -11,9 +11,10 @@ using namespace HTMLUn2;
 int SpacesToNextTabStop(std::size_t column) { return kTabStop - static_cast<int>(column % kTabStop); }
 
 void AppendPreChar(const Htmlsubs::TSection* section, platform::TText& line, platform::TChar c, bool isTab) {
-  // The column counts what this line's section already holds.
+  // The column counts what the section already holds of this line.
   if (isTab)
-    line.append(static_cast<std::size_t>(SpacesToNextTabStop((section ? section->IndexCount : 0) + line.size())), u' ');
+    line.append(static_cast<std::size_t>(SpacesToNextTabStop((section ? section->LastLineLength() : 0) + line.size())),
+                u' ');
   else
     line += c;
 }

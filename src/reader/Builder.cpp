@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "HTMLUn2/Symbols.h"
+#include "Htmlsubs/BlockItems.h"
 #include "Htmlsubs/FormControls.h"
 #include "platform/Errors.h"
 #include "platform/Limits.h"
@@ -185,7 +186,27 @@ void TBuilder::ReadPlainText() {
   TopFont().FixedPitch = true;
   TopFont().SetName(Document.FixedFaceName);
   TopFont().SetSizeFactor(Document, Htmlsubs::kFixedSizeFactor);
-  CurSection = NewPreFormated(0, TopFont(), nullptr);
+  // The lines go into blocks of many lines each (a section per line took
+  // about a kilobyte a line).
+  auto block = std::make_unique<Htmlsubs::TPlainTextBlock>(TopFont());
+  Htmlsubs::TPlainTextBlock* lines = block.get();
+  CurSection = std::move(block);
+  auto nextBlock = [&] {
+    FlushSection();
+    auto b = std::make_unique<Htmlsubs::TPlainTextBlock>(TopFont());
+    lines = b.get();
+    CurSection = std::move(b);
+  };
+  // A piece of the current line; a line too long for one block goes on as
+  // a line of the next.
+  auto append = [&](const std::string& piece) {
+    if (lines->FullOfText()) {
+      nextBlock();
+      lines->StartLine();
+    }
+    lines->AppendText(piece);
+  };
+  lines->StartLine();
   Lx.KeepSpaces = true;
   // Plain text has no comments: "<!" is text like any other, so an
   // unclosed one neither fails the read nor hides the rest of the file.
@@ -194,23 +215,20 @@ void TBuilder::ReadPlainText() {
   platform::TText line;
   while (Lx.CurChar != kEofChar) {
     if (Lx.CurChar == kEolChar) {
-      MakeRoom();
-      CurSection->AppendText(line);
+      if (!line.empty()) append(line);
       line.clear();
-      FlushSection();
-      CurSection = NewPreFormated(0, TopFont(), nullptr);
+      if (lines->Full()) nextBlock();
+      lines->StartLine();
     } else {
       AppendPreChar(CurSection.get(), line, Lx.CurChar, Lx.CurCharIsTab());
       if (line.size() > 200) {
-        MakeRoom();
-        CurSection->AppendText(line);
+        append(line);
         line.clear();
       }
     }
     Lx.NextChar();
   }
-  MakeRoom();
-  CurSection->AppendText(line);
+  if (!line.empty()) append(line);
   FlushSection();
   Lx.KeepSpaces = false;
   Lx.RawScript = false;

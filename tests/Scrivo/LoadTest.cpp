@@ -4,12 +4,13 @@
 
 #include <sstream>
 
-#include "Htmlsubs/Dump.h"
+#include "Htmlsubs/BlockItems.h"
 #include "Htmlsubs/TextSection.h"
 #include "ViewerFixture.h"
 #include "platform/Clipboard.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
+#include "reader/SectionDump.h"
 
 using namespace Scrivo;
 using scrivotest::Paragraphs;
@@ -379,9 +380,52 @@ TEST_F(ViewerTest, AParagraphOfAMillionWordsIsKeptWhole) {
   for (int i = 0; i < words; ++i) html += "w" + std::to_string(i) + " ";
   html += "lastword</body></html>";
   LoadHtml(html);
-  const std::string text = Htmlsubs::DumpText(*viewer->Document);
+  const std::string text = HtmlReader::CopyAllText(*viewer->Document);
   EXPECT_NE(text.find("w" + std::to_string(words - 1) + " lastword"), std::string::npos);
   EXPECT_NE(text.find(" w" + std::to_string(words / 2) + " "), std::string::npos);
   EXPECT_TRUE(viewer->FindText(u"lastword", false));
   EXPECT_GT(viewer->MaxVertical, words / 20) << "laid out to its end";
+}
+
+// A text file's lines share blocks of many lines, and each still behaves as
+// a line of its own: laid out alone and never wrapped, copied with its line
+// end, hit by the mouse, never found as part of a match across lines.
+TEST_F(ViewerTest, PlainTextLinesKeepTheirPlaceInSharedBlocks) {
+  std::string text;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 1100; ++i) {
+    lines.push_back(i == 7 ? "" : "alpha " + std::to_string(i) + " a line wider than the window is, by far, at 150 px");
+    text += lines.back() + "\n";
+  }
+  const std::string file = Write("log.txt", text);
+  viewer->resize(150, 300);
+  viewer->LoadPlainText(file);
+  int blocks = 0, layoutLines = 0;
+  for (int i = 0; i < viewer->Document->Count(); ++i)
+    if (auto* b = dynamic_cast<Htmlsubs::TPlainTextBlock*>((*viewer->Document)[i])) {
+      ++blocks;
+      EXPECT_EQ(b->LineList.Count(), static_cast<int>(b->LineStarts.size())) << "one layout line per line";
+      layoutLines += b->LineList.Count();
+    }
+  EXPECT_GE(blocks, 3);
+  EXPECT_EQ(layoutLines, 1101);  // and the empty one after the last line end
+  // What copying gives: every line with its line end, the empty one a space.
+  std::string expected;
+  for (const std::string& l : lines) expected += (l.empty() ? " " : l) + "\r\n";
+  EXPECT_EQ(HtmlReader::CopyAllText(*viewer->Document).substr(0, expected.size()), expected);
+  // The search finds a line in a later block, never a match across lines.
+  EXPECT_FALSE(viewer->FindText("150 pxalpha", false));
+  EXPECT_TRUE(viewer->FindText("alpha 1099 ", true));
+  // The line under the mouse: the third line's characters.
+  viewer->SetScrollPosition(0);
+  platform::RecordingCanvas canvas;
+  int xr = 0, caret = 0;
+  int32_t yr = 0;
+  Htmlsubs::TCell* cell = nullptr;
+  auto& first = dynamic_cast<Htmlsubs::TPlainTextBlock&>(*(*viewer->Document)[1]);
+  const int lineHeight = first.LineList[0]->Height();
+  const int32_t at = first.PointToIndex(canvas, 1000, 2 * lineHeight + 1, xr, yr, caret, cell);
+  const int32_t third = static_cast<int32_t>(lines[0].size() + lines[1].size());
+  EXPECT_GE(at, first.FirstIndex + third);
+  EXPECT_LE(at, first.FirstIndex + third + static_cast<int32_t>(lines[2].size()));
 }

@@ -41,11 +41,7 @@ namespace {
 const std::vector<std::pair<std::string, std::string>> kKnownViewerFailures = {};
 
 // The same for the bytes opened as a .txt file.
-const std::vector<std::pair<std::string, std::string>> kKnownPlainTextFailures = {
-    {"spaces-1mb", "1,048,576 lines become as many preformatted sections of about 1,000 bytes each "
-                   "(build/bench/plaintext_bench), and printing copies them all: 1.6 GB at the peak for a "
-                   "2 MB file"},
-};
+const std::vector<std::pair<std::string, std::string>> kKnownPlainTextFailures = {};
 
 bool KnownFailure(const std::vector<std::pair<std::string, std::string>>& list, const std::string& name,
                   std::string& reason) {

@@ -595,28 +595,39 @@ TEST(Builder, IncludeCommentsAreAnswered) {
   EXPECT_EQ(u"abc", static_cast<const Htmlsubs::TSection*>(doc[0])->Text());
 }
 
-TEST(Builder, PlainTextOneSectionPerLine) {
+// The lines of a plain-text document, in order, as its blocks hold them.
+std::vector<std::string> PlainLines(const TSectionList& doc) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < doc.Count(); ++i)
+    if (auto* block = dynamic_cast<const Htmlsubs::TPlainTextBlock*>(doc[i])) {
+      const std::string text = block->Text();
+      const auto& starts = block->LineStarts;
+      for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::size_t a = static_cast<std::size_t>(starts[k]);
+        const std::size_t e = k + 1 < starts.size() ? static_cast<std::size_t>(starts[k + 1]) : text.size();
+        lines.push_back(text.substr(a, e - a));
+      }
+    }
+  return lines;
+}
+
+TEST(Builder, PlainTextLinesGoIntoBlocks) {
   TSectionList doc(nullptr, nullptr);
   TAnchorList anchors;
   ReadTextStrings({"a  <b>x</b> &amp;", "", std::string(450, 'y')}, doc, anchors);
-  EXPECT_EQ(
-      "0 TSection level=0 align=left \"\"\n"
-      "1 TPreFormated level=0 align=left \"a  <b>x</b> &amp;\"\n"
-      "2 TPreFormated level=0 align=left \" \"\n"  // an empty line keeps one space
-      // A string-list line is cut to 255 characters and then has no line end.
-      "3 TPreFormated level=0 align=left \"" +
-          std::string(255, 'y') + "\"\n",
-      DumpSections(doc, anchors, false).substr(DumpSections(doc, anchors, false).find("0 TSection")));
+  // An empty line keeps one space; a string-list line is cut to 255
+  // characters and then has no line end.
+  EXPECT_EQ(PlainLines(doc), (std::vector<std::string>{"a  <b>x</b> &amp;", " ", std::string(255, 'y')}));
+  const std::string dump = DumpSections(doc, anchors, false);
+  EXPECT_NE(dump.find("1 TPlainTextBlock level=0 align=left \"a  <b>x</b> &amp; y"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("2 "), std::string::npos) << "one block: " << dump;
 }
 
 TEST(Builder, PlainTextKeepsCommentMarks) {
   TSectionList doc(nullptr, nullptr);
   TAnchorList anchors;
   EXPECT_NO_THROW(ReadTextStrings({"a <!-- b", "<!DOCTYPE x>"}, doc, anchors));
-  EXPECT_EQ(
-      "0 TSection level=0 align=left \"\"\n1 TPreFormated level=0 align=left \"a <!-- b\"\n"
-      "2 TPreFormated level=0 align=left \"<!DOCTYPE x>\"\n3 TPreFormated level=0 align=left \" \"\n",
-      DumpSections(doc, anchors, false).substr(DumpSections(doc, anchors, false).find("0 TSection")));
+  EXPECT_EQ(PlainLines(doc), (std::vector<std::string>{"a <!-- b", "<!DOCTYPE x>", " "}));
 }
 
 // A text file's first characters follow the rule of the rest: "<!" is text,
@@ -624,7 +635,7 @@ TEST(Builder, PlainTextKeepsCommentMarks) {
 TEST(Builder, PlainTextKeepsCommentMarksFromTheFirstCharacter) {
   struct Case {
     const char* text;
-    std::vector<std::string> lines;  // the preformatted sections' texts
+    std::vector<std::string> lines;
   };
   const Case cases[] = {
       {"<!-- not closed\nsecond line", {"<!-- not closed", "second line"}},
@@ -642,13 +653,63 @@ TEST(Builder, PlainTextKeepsCommentMarksFromTheFirstCharacter) {
     std::stringstream in(c.text);
     for (std::string line; std::getline(in, line);) strings.push_back(line);
     EXPECT_NO_THROW(ReadTextStrings(strings, fromLines, anchors)) << c.text;
-    for (TSectionList* doc : {&fromFile, &fromLines}) {
-      std::vector<std::string> texts;
-      for (int i = 0; i < doc->Count(); ++i)
-        if (auto* pre = dynamic_cast<const Htmlsubs::TSection*>((*doc)[i]); pre && i > 0) texts.push_back(pre->Text());
-      // The string list ends every line, so its last section is empty.
-      if (doc == &fromLines && !texts.empty() && texts.back() == " ") texts.pop_back();
-      EXPECT_EQ(texts, c.lines) << c.text << (doc == &fromFile ? " (file)" : " (lines)");
+    EXPECT_EQ(PlainLines(fromFile), c.lines) << c.text << " (file)";
+    // The string list ends every line, so its last line is empty.
+    std::vector<std::string> lines = PlainLines(fromLines);
+    if (!lines.empty() && lines.back() == " ") lines.pop_back();
+    EXPECT_EQ(lines, c.lines) << c.text << " (lines)";
+  }
+}
+
+// A block holds at most kMaxLines lines and about a section's characters;
+// the text goes on in the next block, a line too long for one block as a
+// line of the next. Nothing is lost.
+TEST(Builder, PlainTextFillsBlocksOfManyLines) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  std::vector<std::string> many;
+  std::string manyText;
+  for (int i = 0; i < 1200; ++i) {
+    many.push_back("line " + std::to_string(i));
+    manyText += many.back() + "\n";
+  }
+  many.push_back(" ");  // after the last line end
+  const std::string longLine(3 * Htmlsubs::kMaxSectionChars + 7, 'L');
+  const Case cases[] = {
+      {"1,200 lines", manyText, many},
+      {"a line of 60,007 characters", "a\n" + longLine + "\nb", {}},
+  };
+  testsupport::TempDir dir;
+  for (const Case& c : cases) {
+    TSectionList doc(nullptr, nullptr);
+    TAnchorList anchors;
+    ReadTextFile(dir.Write("t.txt", c.text), doc, anchors);
+    int blocks = 0;
+    for (int i = 0; i < doc.Count(); ++i)
+      if (auto* block = dynamic_cast<const Htmlsubs::TPlainTextBlock*>(doc[i])) {
+        ++blocks;
+        EXPECT_LE(static_cast<int>(block->LineStarts.size()), Htmlsubs::TPlainTextBlock::kMaxLines) << c.what;
+        EXPECT_LE(block->IndexCount, Htmlsubs::kMaxSectionChars + 256) << c.what;
+      }
+    EXPECT_GE(blocks, 3) << c.what;
+    const std::vector<std::string> lines = PlainLines(doc);
+    if (!c.lines.empty()) {
+      EXPECT_EQ(lines.size(), c.lines.size()) << c.what;
+      for (std::size_t i = 0; i < std::min(lines.size(), c.lines.size()); ++i)
+        if (lines[i] != c.lines[i]) {
+          ADD_FAILURE() << c.what << ": line " << i << " is \"" << lines[i] << "\", not \"" << c.lines[i] << "\"";
+          break;
+        }
+    } else {
+      // The long line is all there, in pieces on lines of their own.
+      std::string joined;
+      for (std::size_t i = 1; i + 1 < lines.size(); ++i) joined += lines[i];
+      EXPECT_EQ(lines.front(), "a");
+      EXPECT_EQ(lines.back(), "b");
+      EXPECT_EQ(joined, longLine);
     }
   }
 }
