@@ -156,8 +156,8 @@ class TPlainTextBlock : public TPreFormated {
   const char* ClassName() const override { return "TPlainTextBlock"; }
   int32_t LastLineLength() const override { return IndexCount - (LineStarts.empty() ? 0 : LineStarts.back()); }
 
- protected:
   int32_t LineEnd(int32_t from) const override;
+  int32_t LineStart(int32_t pos) const override;
 
  private:
   // Gives an empty last line its space.

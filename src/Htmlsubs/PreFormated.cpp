@@ -86,6 +86,11 @@ int32_t TPlainTextBlock::LineEnd(int32_t from) const {
   return next == LineStarts.end() ? IndexCount : *next;
 }
 
+int32_t TPlainTextBlock::LineStart(int32_t pos) const {
+  const auto next = std::upper_bound(LineStarts.begin(), LineStarts.end(), pos);
+  return next == LineStarts.begin() ? 0 : *(next - 1);
+}
+
 int TPlainTextBlock::WidestLine() {
   int widest = 0;
   for (std::size_t i = 0; i < LineStarts.size(); ++i) {

@@ -160,6 +160,11 @@ class TSection : public TSectionBase {
   // Preformatted sections clip their lines to the indents' clip width.
   virtual bool IsPreformatted() const { return false; }
 
+  // Where the line that holds position from must end at the latest: the
+  // text's end, or for sections of several fixed lines the next line's start.
+  virtual int32_t LineEnd(int32_t /*from*/) const { return IndexCount; }
+  // Where that line begins: 0, or the start of the fixed line holding pos.
+  virtual int32_t LineStart(int32_t /*pos*/) const { return 0; }
   // Characters of the line being built (the whole text; sections of
   // several fixed lines: the last line's).
   virtual int32_t LastLineLength() const { return IndexCount; }
@@ -177,9 +182,6 @@ class TSection : public TSectionBase {
     std::vector<int32_t>().swap(advances_);
     advancesValid_ = false;
   }
-  // Where the line that holds position from must end at the latest: the
-  // text's end, or for sections of several fixed lines the next line's start.
-  virtual int32_t LineEnd(int32_t /*from*/) const { return IndexCount; }
   // Width of the text characters in [a, b), markers and objects excluded.
   int PlainWidth(int a, int b) {
     const auto& p = Advances();

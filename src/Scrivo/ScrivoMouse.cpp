@@ -10,6 +10,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 
 #include "Htmlsubs/FormControls.h"
@@ -307,10 +308,17 @@ void TScrivo::PanelDoubleClick(int x, int y) {
   int sectionIndex = 0;
   Htmlsubs::TSectionBase* under = Document->SectionAtY(DocY(y), sectionTop, sectionIndex);
   if (dynamic_cast<Htmlsubs::TSection*>(under) && under != holder) return;
+  // A word never runs from one line of a block of text lines into the next.
+  int32_t lineFirst = 0, lineEnd = INT32_MAX;
+  if (auto* text = dynamic_cast<Htmlsubs::TSection*>(holder)) {
+    const int32_t rel = CaretPos - text->FirstIndex;
+    lineFirst = text->FirstIndex + text->LineStart(rel);
+    lineEnd = text->FirstIndex + text->LineEnd(rel);
+  }
   auto wordCharOf = [&](int32_t i) {
     char16_t c = 0;
     Htmlsubs::TSectionBase* o = nullptr;
-    return Document->CharAt(i, c, o) && o == holder && IsWordChar(c);
+    return i >= lineFirst && i < lineEnd && Document->CharAt(i, c, o) && o == holder && IsWordChar(c);
   };
   int32_t e = CaretPos + 1;
   while (wordCharOf(e)) ++e;

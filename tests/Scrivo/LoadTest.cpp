@@ -429,3 +429,19 @@ TEST_F(ViewerTest, PlainTextLinesKeepTheirPlaceInSharedBlocks) {
   EXPECT_GE(at, first.FirstIndex + third);
   EXPECT_LE(at, first.FirstIndex + third + static_cast<int32_t>(lines[2].size()));
 }
+
+TEST_F(ViewerTest, DoubleClickSelectsAWordOfOneTextLine) {
+  viewer->LoadPlainText(Write("two.txt", "one two\nthree four\n"));
+  const platform::FontMetrics& m = platform::FontMetrics::For("Courier New", 10, 0);
+  auto* block = dynamic_cast<Htmlsubs::TPlainTextBlock*>((*viewer->Document)[1]);
+  ASSERT_NE(block, nullptr);
+  const int line = block->LineList[0]->Height();
+  // On "two", the first line's last word, and on "three", the next line's first.
+  viewer->PanelDoubleClick(viewer->MarginWidth() + m.TextWidth("one t", 5), viewer->MarginHeight() + line / 2);
+  EXPECT_EQ(viewer->Document->SelEnd - viewer->Document->SelBegin, 3);
+  EXPECT_EQ(block->Text().substr(static_cast<std::size_t>(viewer->Document->SelBegin - block->FirstIndex), 3), "two");
+  viewer->PanelDoubleClick(viewer->MarginWidth() + m.TextWidth("th", 2), viewer->MarginHeight() + line + line / 2);
+  EXPECT_EQ(block->Text().substr(static_cast<std::size_t>(viewer->Document->SelBegin - block->FirstIndex),
+                                 static_cast<std::size_t>(viewer->Document->SelEnd - viewer->Document->SelBegin)),
+            "three");
+}
