@@ -152,7 +152,7 @@ class TPlainTextBlock : public TPreFormated {
                 int32_t y) override;
   void WidthRange(platform::Canvas& canvas, int& minWidth, int& maxWidth) override;
   // A match never runs from one line into the next.
-  int32_t SearchText(int32_t from, const std::string& text, bool matchCase) override;
+  int32_t SearchText(int32_t from, const platform::TText& text, bool matchCase) override;
   const char* ClassName() const override { return "TPlainTextBlock"; }
   int32_t LastLineLength() const override { return IndexCount - (LineStarts.empty() ? 0 : LineStarts.back()); }
 

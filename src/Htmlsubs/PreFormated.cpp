@@ -58,7 +58,7 @@ void TPreFormated::WidthRange(platform::Canvas& canvas, int& minWidth, int& maxW
 // ------------------------------------------------------------ plain text
 
 void TPlainTextBlock::CloseLine() {
-  if (!LineStarts.empty() && LineStarts.back() == IndexCount) TPreFormated::AppendText(" ");
+  if (!LineStarts.empty() && LineStarts.back() == IndexCount) TPreFormated::AppendText(u" ");
 }
 
 void TPlainTextBlock::StartLine() {
@@ -125,7 +125,7 @@ void TPlainTextBlock::WidthRange(platform::Canvas&, int& minWidth, int& maxWidth
   minWidth = std::min(w, kMaxMinWidth);
 }
 
-int32_t TPlainTextBlock::SearchText(int32_t from, const std::string& text, bool matchCase) {
+int32_t TPlainTextBlock::SearchText(int32_t from, const platform::TText& text, bool matchCase) {
   for (int32_t at = TPreFormated::SearchText(from, text, matchCase); at >= 0;
        at = TPreFormated::SearchText(at + 1, text, matchCase)) {
     const int32_t rel = at - FirstIndex;

@@ -127,7 +127,7 @@ void TBuilder::MakeRoom() {
   // as the rest of the paragraph, from a new line. A preformatted line goes
   // on where it was cut; other text at its last space.
   std::unique_ptr<TSection> next;
-  std::string word;
+  platform::TText word;
   if (CurSection->IsPreformatted()) {
     next = NewPreFormated(CurSection->ListLevel, TopFont(), CurLink());
   } else {
@@ -199,7 +199,7 @@ void TBuilder::ReadPlainText() {
   };
   // A piece of the current line; a line too long for one block goes on as
   // a line of the next.
-  auto append = [&](const std::string& piece) {
+  auto append = [&](const platform::TText& piece) {
     if (lines->FullOfText()) {
       nextBlock();
       lines->StartLine();

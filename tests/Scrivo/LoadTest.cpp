@@ -437,11 +437,11 @@ TEST_F(ViewerTest, DoubleClickSelectsAWordOfOneTextLine) {
   ASSERT_NE(block, nullptr);
   const int line = block->LineList[0]->Height();
   // On "two", the first line's last word, and on "three", the next line's first.
-  viewer->PanelDoubleClick(viewer->MarginWidth() + m.TextWidth("one t", 5), viewer->MarginHeight() + line / 2);
+  viewer->PanelDoubleClick(viewer->MarginWidth() + m.TextWidth(u"one t", 5), viewer->MarginHeight() + line / 2);
   EXPECT_EQ(viewer->Document->SelEnd - viewer->Document->SelBegin, 3);
-  EXPECT_EQ(block->Text().substr(static_cast<std::size_t>(viewer->Document->SelBegin - block->FirstIndex), 3), "two");
-  viewer->PanelDoubleClick(viewer->MarginWidth() + m.TextWidth("th", 2), viewer->MarginHeight() + line + line / 2);
+  EXPECT_EQ(block->Text().substr(static_cast<std::size_t>(viewer->Document->SelBegin - block->FirstIndex), 3), u"two");
+  viewer->PanelDoubleClick(viewer->MarginWidth() + m.TextWidth(u"th", 2), viewer->MarginHeight() + line + line / 2);
   EXPECT_EQ(block->Text().substr(static_cast<std::size_t>(viewer->Document->SelBegin - block->FirstIndex),
                                  static_cast<std::size_t>(viewer->Document->SelEnd - viewer->Document->SelBegin)),
-            "three");
+            u"three");
 }

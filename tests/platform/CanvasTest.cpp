@@ -176,7 +176,7 @@ TEST(Canvas, TextBackgroundFollowsTheBrushAndTheLastSetting) {
     RecordingCanvas c({0, 0, 100, 100});
     k.steps(c);
     c.ClearLines();
-    c.TextOut(1, 2, "x", 1);
+    c.TextOut(1, 2, u"x", 1);
     EXPECT_EQ(c.Text(), std::string("TEXT 1 2 \"x\"") + k.expected + "\n") << k.name;
   }
 }

@@ -600,7 +600,7 @@ std::vector<std::string> PlainLines(const TSectionList& doc) {
   std::vector<std::string> lines;
   for (int i = 0; i < doc.Count(); ++i)
     if (auto* block = dynamic_cast<const Htmlsubs::TPlainTextBlock*>(doc[i])) {
-      const std::string text = block->Text();
+      const std::string text = platform::ToUtf8(block->Text());
       const auto& starts = block->LineStarts;
       for (std::size_t k = 0; k < starts.size(); ++k) {
         const std::size_t a = static_cast<std::size_t>(starts[k]);
@@ -741,7 +741,7 @@ TEST(Builder, ALongParagraphGoesOnInTheSectionsAfterIt) {
       auto* s = dynamic_cast<const Htmlsubs::TSection*>(doc[i]);
       if (!s || s->Text().empty()) continue;
       EXPECT_LE(s->IndexCount, Htmlsubs::kMaxSectionChars + 255) << c.kind;
-      std::string t = s->Text();
+      std::string t = platform::ToUtf8(s->Text());
       if (t == " ") continue;
       if (s->IndexCount > 1000) {
         // The pieces after the first are of the paragraph's kind (a list
