@@ -106,8 +106,9 @@ TEST_F(ViewerTest, ColoursComeInPairsOnADarkPalette) {
     ASSERT_GE(runs.size(), 2u) << c.body;
     EXPECT_EQ(runs[0], c.text) << c.body;
     EXPECT_EQ(runs[1], c.link) << c.body;
-    if (std::string(c.body).find("background=") == std::string::npos)
+    if (std::string(c.body).find("background=") == std::string::npos) {
       EXPECT_EQ(platform::ToQColor(viewer->Document->BackgroundColor), c.background) << c.body;
+    }
   }
   // As drawn: dark text on the light blue page.
   LoadHtml("<body bgcolor=lightblue><font size=7>MMMM</font>");

@@ -748,13 +748,17 @@ TEST(Builder, ALongParagraphGoesOnInTheSectionsAfterIt) {
         // item goes on as plain text at its level), alignment and level.
         if (pieces++ > 0) {
           EXPECT_STREQ(s->ClassName(), c.kind);
-          if (c.html.rfind("<p align=center>", 0) == 0) EXPECT_EQ(s->Alignment, Htmlsubs::alCenter);
+          if (c.html.rfind("<p align=center>", 0) == 0) {
+            EXPECT_EQ(s->Alignment, Htmlsubs::alCenter);
+          }
           if (c.html.rfind("<ul>", 0) == 0) {
             EXPECT_EQ(s->ListLevel, 1);
             EXPECT_EQ(s->Runs[0]->Link.Url, "a.htm");
           }
         }
-        if (std::string(c.kind) == "TSection" && s->IndexCount < 20000) EXPECT_EQ(t.back(), ' ') << "cut at a space";
+        if (std::string(c.kind) == "TSection" && s->IndexCount < 20000) {
+          EXPECT_EQ(t.back(), ' ') << "cut at a space";
+        }
       }
       text += t;
     }
