@@ -396,7 +396,8 @@ class TScrivo : public QWidget {
 };
 
 // Letters, marks and digits of every script (and the halves of surrogate
-// pairs): what a double-click selects as one word.
+// pairs, which the viewer judges together): what a double-click selects as
+// one word.
 bool IsWordChar(char16_t c);
 
 // The program's printer, which PrintPages prints on.

@@ -301,7 +301,20 @@ void TScrivo::PanelDoubleClick(int x, int y) {
   if (py - marginHeight_ > lineY) return;
   char16_t ch = 0;
   Htmlsubs::TSectionBase* holder = nullptr;
-  if (!Document->CharAt(CaretPos, ch, holder) || !IsWordChar(ch)) return;
+  if (!Document->CharAt(CaretPos, ch, holder)) return;
+  // A half of a surrogate pair is judged with its other half: letters
+  // beyond U+FFFF join words, emoji do not.
+  auto isWordAt = [&](int32_t i, char16_t c) {
+    if (!platform::IsSurrogate(c)) return IsWordChar(c);
+    char16_t other = 0;
+    Htmlsubs::TSectionBase* o = nullptr;
+    const bool high = platform::IsHighSurrogate(c);
+    if (!Document->CharAt(high ? i + 1 : i - 1, other, o) || o != holder) return false;
+    const char16_t hi = high ? c : other, lo = high ? other : c;
+    if (!platform::IsHighSurrogate(hi) || !platform::IsLowSurrogate(lo)) return false;
+    return platform::IsWordCodePoint(0x10000 + ((static_cast<char32_t>(hi) - 0xD800) << 10) + (lo - 0xDC00));
+  };
+  if (!isWordAt(CaretPos, ch)) return;
   // Right of the last line of a paragraph the index is the paragraph's
   // end, which the next paragraph's first character shares.
   int32_t sectionTop = 0;
@@ -318,7 +331,7 @@ void TScrivo::PanelDoubleClick(int x, int y) {
   auto wordCharOf = [&](int32_t i) {
     char16_t c = 0;
     Htmlsubs::TSectionBase* o = nullptr;
-    return i >= lineFirst && i < lineEnd && Document->CharAt(i, c, o) && o == holder && IsWordChar(c);
+    return i >= lineFirst && i < lineEnd && Document->CharAt(i, c, o) && o == holder && isWordAt(i, c);
   };
   int32_t e = CaretPos + 1;
   while (wordCharOf(e)) ++e;

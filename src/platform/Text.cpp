@@ -135,6 +135,11 @@ bool IsWordUnit(TChar u) {
   return c.isLetterOrNumber() || c.isMark();
 }
 
+bool IsWordCodePoint(char32_t cp) {
+  if (cp <= 0xFFFF) return IsWordUnit(static_cast<TChar>(cp));
+  return QChar::isLetterOrNumber(cp) || QChar::isMark(cp);
+}
+
 bool BreaksBetween(TChar a, TChar b) {
   if (IsLowSurrogate(b) || (a < 0x1100 && b < 0x1100)) return false;
   // A low surrogate ends a pair whose first half was tested before it.

@@ -75,10 +75,11 @@ namespace platform {
 TChar FoldCase(TChar u);
 
 // Whether a unit belongs to a word for double-click selection: letters,
-// marks and digits of every script, the halves of surrogate pairs (the
-// scripts beyond U+FFFF are letters almost throughout), and the underscore
-// is not one.
+// marks and digits of every script, and the halves of surrogate pairs
+// (IsWordCodePoint judges the pair's character).
 bool IsWordUnit(TChar u);
+// The same for a whole code point (letters, marks and digits; not emoji).
+bool IsWordCodePoint(char32_t cp);
 
 // Whether a line may break between the units a and b (b following a) inside
 // a run of text without spaces: next to a CJK ideograph, kana or hangul

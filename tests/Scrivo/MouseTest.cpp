@@ -199,7 +199,7 @@ TEST_F(MouseTest, SelectingRepaintsOnlyTheLinesThatChanged) {
 
 TEST_F(MouseTest, DoubleClickSelectsWordsOfEveryScript) {
   Load("<BODY><P>\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82, \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 "
-       "x\xE2\x80\x94y \xF0\x9D\x90\x80\xF0\x9D\x90\x81 more</BODY>");
+       "x\xE2\x80\x94y \xF0\x9D\x90\x80\xF0\x9D\x90\x81\xF0\x9F\x98\x80z more</BODY>");
   struct Case {
     const char* what;
     std::u16string at;
@@ -208,7 +208,8 @@ TEST_F(MouseTest, DoubleClickSelectsWordsOfEveryScript) {
       {"a Greek word with an accent", u"\u03CC\u03B3", "\u03BB\u03CC\u03B3\u03BF\u03C2"},
       {"a Cyrillic word", u"\u0441\u043A", "\u041C\u043E\u0441\u043A\u0432\u0430"},
       {"the dash splits", u"y ", "y"},
-      {"letters beyond U+FFFF", u"\U0001D401", "\U0001D400\U0001D401"},
+      {"letters beyond U+FFFF, up to an emoji", u"\U0001D401", "\U0001D400\U0001D401"},
+      {"the emoji itself", u"\U0001F600", ""},
   };
   for (const Case& c : cases) {
     viewer->SetSelLength(0);
