@@ -4,12 +4,15 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 
 namespace demo {
 
 int DialogRunner::Exec(QDialog& dialog) { return dialog.exec(); }
 
 bool DialogRunner::ExecPrint(QPrintDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+void DialogRunner::ExecPreview(QPrintPreviewDialog& dialog) { dialog.exec(); }
 
 QString DialogRunner::OpenFileName(QWidget* parent, const QString& directory, const QString& filter) {
   QFileDialog dialog(parent, QObject::tr("Open"), directory, filter);

@@ -7,6 +7,7 @@
 class QDialog;
 class QMenu;
 class QPrintDialog;
+class QPrintPreviewDialog;
 class QWidget;
 
 namespace demo {
@@ -18,6 +19,8 @@ class DialogRunner {
   virtual int Exec(QDialog& dialog);
   // True when the user chose to print (the dialog holds the range).
   virtual bool ExecPrint(QPrintDialog& dialog);
+  // Shows the print preview until the user closes it.
+  virtual void ExecPreview(QPrintPreviewDialog& dialog);
   // The file chosen in an open dialog, or empty.
   virtual QString OpenFileName(QWidget* parent, const QString& directory, const QString& filter);
   virtual void Popup(QMenu& menu, QPoint screenPosition);

@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -207,6 +208,7 @@ void TForm1::BuildMenus() {
   connect(RecentMenu, &QMenu::aboutToShow, this, [this] { UpdateRecentMenu(); });
   Print1 = File1->addAction(tr("&Print..."), this, [this] { Print1Click(); });
   Print1->setShortcut(QKeySequence::Print);
+  PrintPreview1 = File1->addAction(tr("Print Pre&view..."), this, [this] { PrintPreview1Click(); });
   File1->addSeparator();
   Exit1 = File1->addAction(tr("&Exit"), this, [this] { Exit1Click(); });
   Exit1->setShortcut(QKeySequence::Quit);
@@ -407,7 +409,10 @@ void TForm1::Edit2Enter() {
   OpenDocument(platform::Utf8FromQString(QFileInfo(name).isRelative() ? QDir::current().absoluteFilePath(name) : name));
 }
 
-void TForm1::File1Click() { Print1->setEnabled(Panora->CurrentViewer() != nullptr); }
+void TForm1::File1Click() {
+  Print1->setEnabled(Panora->CurrentViewer() != nullptr);
+  PrintPreview1->setEnabled(Print1->isEnabled());
+}
 
 void TForm1::Print1Click() {
   QPrintDialog dialog(&Scrivo::CurrentPrinter(), this);
@@ -418,6 +423,30 @@ void TForm1::Print1Click() {
   Guarded([&] {
     if (dialog.printRange() == QAbstractPrintDialog::PageRange)
       Panora->PrintPages(static_cast<int16_t>(dialog.fromPage()), static_cast<int16_t>(dialog.toPage()));
+    else
+      Panora->PrintPages(1, 9999);
+  });
+}
+
+void TForm1::PrintPreview1Click() {
+  QPrinter& printer = Scrivo::CurrentPrinter();
+  // The preview shows every page; a range chosen in the preview's own print
+  // dialog reaches PaintPages through the printer.
+  printer.setPrintRange(QPrinter::AllPages);
+  QPrintPreviewDialog dialog(&printer, this);
+  dialog.setWindowTitle(tr("Print Preview"));
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PaintPages(*p); });
+  dialogs_->ExecPreview(dialog);
+}
+
+void TForm1::PaintPages(QPrinter& printer) {
+  // The viewer prints on the program's printer, which the preview dialog
+  // was given: the preview draws exactly the pages Print puts out.
+  if (&printer != &Scrivo::CurrentPrinter()) return;
+  Guarded([&] {
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
+      Panora->PrintPages(static_cast<int16_t>(printer.fromPage()),
+                         static_cast<int16_t>(std::max(printer.fromPage(), printer.toPage())));
     else
       Panora->PrintPages(1, 9999);
   });
@@ -602,7 +631,7 @@ void TForm1::SubmitEvent(QObject*, const std::string& action, const std::string&
 void TForm1::ProcessingHandler(QObject*, bool processingOn) {
   if (processingOn) {
     for (QPushButton* b : {FwdButton, BackButton, ReloadButton}) b->setEnabled(false);
-    for (QAction* a : {Print1, Find1, SelectAll1, Open1}) a->setEnabled(false);
+    for (QAction* a : {Print1, PrintPreview1, Find1, SelectAll1, Open1}) a->setEnabled(false);
     // The image last right-clicked may go with the document.
     ClickedImage = nullptr;
     return;
@@ -613,6 +642,7 @@ void TForm1::ProcessingHandler(QObject*, bool processingOn) {
   ReloadButton->setEnabled(top);
   const bool document = top && Panora->CurrentViewer() != nullptr;
   Print1->setEnabled(document);
+  PrintPreview1->setEnabled(document);
   Find1->setEnabled(document);
   SelectAll1->setEnabled(document);
   Open1->setEnabled(true);

@@ -33,6 +33,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMimeData;
+class QPrinter;
 class QPushButton;
 
 namespace Htmlsubs {
@@ -90,6 +91,10 @@ class TForm1 : public QMainWindow {
   void Edit2Enter();
   void File1Click();
   void Print1Click();
+  // File > Print Preview: the pages drawn by the same code as Print.
+  void PrintPreview1Click();
+  // Draws the pages the printer's range names (all when none) on it.
+  void PaintPages(QPrinter& printer);
   void Edit1Click();
   void Find1Click();
   void FindDialogFind();
@@ -135,6 +140,7 @@ class TForm1 : public QMainWindow {
   QAction* Open1;
   QMenu* RecentMenu;
   QAction* Print1;
+  QAction* PrintPreview1;
   QAction* Exit1;
   QMenu* Edit1;
   QAction* Find1;

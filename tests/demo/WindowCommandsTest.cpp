@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -101,6 +102,45 @@ TEST_F(WindowTest, PrintingGoesThroughThePrintDialogsRange) {
   QFile::remove(pdf);
   window->Print1Click();
   EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(WindowTest, ThePrintPreviewShowsThePagesThatPrint) {
+  std::string body;
+  for (int i = 0; i < 150; ++i) body += "<p>Line " + std::to_string(i) + " of a long document.";
+  body += "<table border=1>";
+  for (int i = 0; i < 40; ++i) body += "<tr><td>cell " + std::to_string(i) + "<td><hr>";
+  body += "</table>";
+  Write("long.htm", Page("Long", body));
+  Open("long.htm");
+  Scrivo::TScrivo* v = P().CurrentViewer();
+  ASSERT_NE(v, nullptr);
+  const QString pdf = QString::fromStdString(Real("out.pdf"));
+  dialogs.OnPrint = [&](QPrintDialog& d) {
+    d.printer()->setOutputFormat(QPrinter::PdfFormat);
+    d.printer()->setOutputFileName(pdf);
+    d.setPrintRange(QAbstractPrintDialog::AllPages);
+    return true;
+  };
+  window->Print1Click();
+  const std::vector<int32_t> printedTops = v->PrintedPageTops;
+  ASSERT_GE(printedTops.size(), 3u);
+
+  // A range left on the printer by an earlier print does not cut the preview.
+  Scrivo::CurrentPrinter().setPrintRange(QPrinter::PageRange);
+  Scrivo::CurrentPrinter().setFromTo(2, 2);
+  int previewPages = -1, headers = 0;
+  P().SetOnPrintHeader([&](QObject*, platform::Canvas&, int, int, int, bool&) { ++headers; });
+  dialogs.OnPreview = [&](QPrintPreviewDialog& d) {
+    auto* widget = d.findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(widget, nullptr);
+    widget->updatePreview();
+    previewPages = widget->pageCount();
+  };
+  window->PrintPreview1Click();
+  EXPECT_EQ(previewPages, static_cast<int>(printedTops.size()));
+  EXPECT_EQ(v->PrintedPageTops, printedTops);
+  // The header event ran for every previewed page.
+  EXPECT_EQ(headers, previewPages);
 }
 
 TEST_F(WindowTest, TheFontDialogIsPresetAndItsChoiceKeptOnlyOnOk) {

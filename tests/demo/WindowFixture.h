@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,9 @@ class ScriptedDialogs : public demo::DialogRunner {
     return result;
   }
   bool ExecPrint(QPrintDialog& dialog) override { return OnPrint ? OnPrint(dialog) : false; }
+  void ExecPreview(QPrintPreviewDialog& dialog) override {
+    if (OnPreview) OnPreview(dialog);
+  }
   QString OpenFileName(QWidget*, const QString& directory, const QString& filter) override {
     OpenDirectory = directory;
     OpenFilter = filter;
@@ -74,6 +78,7 @@ class ScriptedDialogs : public demo::DialogRunner {
 
   std::function<int(QDialog&)> OnExec;
   std::function<bool(QPrintDialog&)> OnPrint;
+  std::function<void(QPrintPreviewDialog&)> OnPreview;
   QString FileToOpen, OpenDirectory, OpenFilter;
   QList<QAction*> PopupActions;
   int Shown = 0;
