@@ -71,6 +71,8 @@ void TSectionList::EnableTimer(bool on) {
 }
 
 void TSectionList::Clear() {
+  MarkStarts.clear();
+  MarkLength = 0;
   BackgroundImage = QImage();
   if (!BackgroundCacheName.empty()) HTMLUn2::ImageCache().ReleaseUse(BackgroundCacheName);
   BackgroundCacheName.clear();

@@ -74,6 +74,11 @@ class TSectionList : public TCell {
   bool ControlsMoved = false;  // YOffset changed: controls are re-placed after the next paint
   int32_t SelBegin = 0;
   int32_t SelEnd = 0;  // the selection is empty when SelEnd <= SelBegin
+  // Marked matches of a search: their starts, ascending and apart by at
+  // least MarkLength, drawn on MarkColor under the text (the selection wins).
+  std::vector<int32_t> MarkStarts;
+  int32_t MarkLength = 0;
+  platform::TColor MarkColor = 0x00FFFF;  // yellow
   std::string FaceName = "Times New Roman";
   std::string FixedFaceName = "Courier New";
   platform::TColor TextColor = platform::clBlack;

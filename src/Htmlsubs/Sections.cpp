@@ -40,6 +40,8 @@ int32_t TSectionBase::PointToIndex(platform::Canvas&, int, int32_t, int&, int32_
 
 int32_t TSectionBase::SearchText(int32_t, const platform::TText&, bool) { return -1; }
 
+void TSectionBase::SearchAll(const platform::TText&, bool, std::vector<int32_t>&) {}
+
 bool TSectionBase::IndexToPoint(platform::Canvas&, int32_t, int&, int32_t&) { return false; }
 
 bool TSectionBase::CharAt(int32_t, char16_t&, TSectionBase*&) { return false; }
@@ -170,6 +172,10 @@ int32_t TCell::SearchText(int32_t from, const platform::TText& text, bool matchC
     if (r >= 0) return r;
   }
   return -1;
+}
+
+void TCell::SearchAll(const platform::TText& text, bool matchCase, std::vector<int32_t>& found) {
+  for (const auto& s : *this) s->SearchAll(text, matchCase, found);
 }
 
 bool TCell::IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, int32_t& y) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "HTMLUn2/IndentManager.h"
 #include "HTMLUn2/Lists.h"
@@ -65,6 +66,9 @@ class TSectionBase {
                                TCell*& scell);
   // Slot 7: the cursor index of the first match at or after from, or -1.
   virtual int32_t SearchText(int32_t from, const platform::TText& text, bool matchCase);
+  // Appends the cursor index of every match, in document order, without
+  // overlaps (the next match starts after the previous one ends).
+  virtual void SearchAll(const platform::TText& text, bool matchCase, std::vector<int32_t>& found);
   // Slot 8: the document point of a cursor index.
   virtual bool IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, int32_t& y);
   // Slot 9: the character at a cursor index and the section holding it.
@@ -116,6 +120,7 @@ class TCell : public HTMLUn2::TFreeList<TSectionBase> {
   int32_t PointToIndex(platform::Canvas& canvas, int x, int32_t y, int& xr, int32_t& yr, int& caretHeight,
                        TCell*& scell);
   int32_t SearchText(int32_t from, const platform::TText& text, bool matchCase);
+  void SearchAll(const platform::TText& text, bool matchCase, std::vector<int32_t>& found);
   bool IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, int32_t& y);
   bool CharAt(int32_t cursor, char16_t& ch, TSectionBase*& obj);
   void CopySelection();

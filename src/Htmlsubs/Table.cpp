@@ -297,6 +297,13 @@ int32_t ThtmlTable::SearchText(int32_t from, const platform::TText& text, bool m
   return found;
 }
 
+void ThtmlTable::SearchAll(const platform::TText& text, bool matchCase, std::vector<int32_t>& found) {
+  ForEachCellInOrder([&](TCell& cell) {
+    cell.SearchAll(text, matchCase, found);
+    return false;
+  });
+}
+
 bool ThtmlTable::IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, int32_t& y) {
   if (IndexCount == 0 || cursor < FirstIndex || cursor > FirstIndex + IndexCount) return false;
   return ForEachCellInOrder([&](TCell& cell) { return cell.IndexToPoint(canvas, cursor, x, y); });

@@ -152,6 +152,7 @@ class ThtmlTable : public TSectionBase {
   int32_t PointToIndex(platform::Canvas& canvas, int x, int32_t y, int& xr, int32_t& yr, int& caretHeight,
                        TCell*& scell) override;
   int32_t SearchText(int32_t from, const platform::TText& text, bool matchCase) override;
+  void SearchAll(const platform::TText& text, bool matchCase, std::vector<int32_t>& found) override;
   bool IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, int32_t& y) override;
   bool CharAt(int32_t cursor, char16_t& ch, TSectionBase*& obj) override;
   void RefreshFonts() override;

@@ -182,6 +182,14 @@ int32_t TSection::SearchText(int32_t from, const platform::TText& text, bool mat
   return -1;
 }
 
+void TSection::SearchAll(const platform::TText& text, bool matchCase, std::vector<int32_t>& found) {
+  if (text.empty()) return;
+  const int32_t length = static_cast<int32_t>(text.size());
+  // The section's own search, resumed after each match: one pass over its characters.
+  for (int32_t at = SearchText(FirstIndex, text, matchCase); at >= 0; at = SearchText(at + length, text, matchCase))
+    found.push_back(at);
+}
+
 void TSection::CopySelection() {
   if (!Parent || !Parent->SelectionBuffer) return;
   HTMLUn2::SelTextCount& buffer = *Parent->SelectionBuffer;

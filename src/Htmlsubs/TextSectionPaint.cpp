@@ -72,6 +72,20 @@ int32_t TSection::Paint(platform::Canvas& canvas, const platform::Rect& clip, HT
   const int32_t selBegin = doc.SelBegin - FirstIndex;
   const int32_t selEnd = doc.SelEnd - FirstIndex;
   auto selected = [&](int p) { return anySelection && selBegin <= p && p < selEnd; };
+  // Whether the character at p lies in a marked match, and where that
+  // state next changes (a binary search over the document's marks).
+  const bool anyMarks = !printing && doc.MarkLength > 0 && !doc.MarkStarts.empty();
+  auto marked = [&](int p, int& change) {
+    const int32_t g = FirstIndex + p;
+    const auto it = std::upper_bound(doc.MarkStarts.begin(), doc.MarkStarts.end(), g - doc.MarkLength);
+    if (it == doc.MarkStarts.end()) {
+      change = IndexCount;
+      return false;
+    }
+    const bool in = *it <= g;
+    change = static_cast<int>(std::min<int64_t>(int64_t{in ? *it + doc.MarkLength : *it} - FirstIndex, IndexCount));
+    return in;
+  };
   const std::vector<int32_t>& adv = Advances();
   const platform::TColor background = doc.BackgroundColor;
   const bool blackText = printing && canvas.BitsPerPixel() * canvas.Planes() <= 1;
@@ -140,11 +154,17 @@ int32_t TSection::Paint(platform::Canvas& canvas, const platform::Rect& clip, HT
           pieceEnd = q;
           break;
         }
+      int markChange = pieceEnd;
+      const bool mark = anyMarks && marked(p, markChange);
+      pieceEnd = std::max(p + 1, std::min(pieceEnd, markChange));
       const int n = pieceEnd - p;
       if (sel) {
         canvas.SetBackMode(platform::BackMode::Opaque);
         canvas.SetBackColor(run.Font->Color());
         canvas.SetFontColor(background);
+      } else if (mark) {
+        canvas.SetBackMode(platform::BackMode::Opaque);
+        canvas.SetBackColor(doc.MarkColor);
       } else {
         canvas.SetBackMode(platform::BackMode::Transparent);
       }

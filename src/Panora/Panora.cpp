@@ -297,6 +297,18 @@ bool TPanora::FindText(const std::string& text, bool matchCase) {
   return v ? v->FindText(text, matchCase) : false;
 }
 
+int TPanora::HighlightAll(const std::string& text, bool matchCase) {
+  Scrivo::TScrivo* current = CurrentViewer();
+  ForEachViewer([current](Scrivo::TScrivo& v) {
+    if (&v != current) v.ClearHighlights();
+  });
+  return current ? current->HighlightAll(text, matchCase) : 0;
+}
+
+void TPanora::ClearHighlights() {
+  ForEachViewer([](Scrivo::TScrivo& v) { v.ClearHighlights(); });
+}
+
 void TPanora::PrintPages(int16_t fromPage, int16_t toPage) {
   if (Scrivo::TScrivo* v = CurrentViewer()) v->PrintPages(fromPage, toPage);
 }

@@ -103,6 +103,11 @@ class TPanora : public QWidget {
   void CopySelection();   // EBufferTooSmall for 32,000 or more characters
   void SelectAllText();
   bool FindText(const std::string& text, bool matchCase);
+  // Marks every match in the current viewer (the others lose their marks);
+  // the number of matches.
+  int HighlightAll(const std::string& text, bool matchCase);
+  // Removes the marks from every viewer.
+  void ClearHighlights();
   void PrintPages(int16_t fromPage, int16_t toPage);
   // A link or image name as a file name (relative names against the
   // current viewer's base, its set's base, or its document).

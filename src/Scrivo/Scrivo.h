@@ -172,6 +172,18 @@ class TScrivo : public QWidget {
   bool FindText(const std::string& text, bool matchCase);  // UTF-8
   bool FindText(const platform::TText& text, bool matchCase);
   void SelectAllText();
+  // Marks every match of text in the document (found once here, not on
+  // every paint) on HighlightColor; the selection and FindText are left
+  // alone. Returns the number of matches; an empty text clears the marks.
+  // The marks go when the document changes or ClearHighlights is called.
+  int HighlightAll(const std::string& text, bool matchCase);  // UTF-8
+  int HighlightAll(const platform::TText& text, bool matchCase);
+  void ClearHighlights();
+  // The cursor index of every marked match, ascending, and their length.
+  const std::vector<int32_t>& HighlightPositions() const;
+  int32_t HighlightLength() const;
+  platform::TColor HighlightColor() const;
+  void SetHighlightColor(platform::TColor color);
   // Puts the selected text on the clipboard (at most 32,499 characters).
   void CopySelection();
   // Selected characters (a line break counts 2); writing 0 removes the

@@ -367,6 +367,37 @@ bool TScrivo::FindText(const platform::TText& text, bool matchCase) {
   return true;
 }
 
+int TScrivo::HighlightAll(const std::string& text, bool matchCase) {
+  return HighlightAll(platform::FromUtf8(text), matchCase);
+}
+
+int TScrivo::HighlightAll(const platform::TText& text, bool matchCase) {
+  std::vector<int32_t> found;
+  if (!text.empty()) Document->SearchAll(text, matchCase, found);
+  Document->MarkStarts = std::move(found);
+  Document->MarkLength = Document->MarkStarts.empty() ? 0 : static_cast<int32_t>(text.size());
+  Panel->update();
+  return static_cast<int>(Document->MarkStarts.size());
+}
+
+void TScrivo::ClearHighlights() {
+  if (Document->MarkStarts.empty()) return;
+  Document->MarkStarts.clear();
+  Document->MarkLength = 0;
+  Panel->update();
+}
+
+const std::vector<int32_t>& TScrivo::HighlightPositions() const { return Document->MarkStarts; }
+
+int32_t TScrivo::HighlightLength() const { return Document->MarkLength; }
+
+platform::TColor TScrivo::HighlightColor() const { return Document->MarkColor; }
+
+void TScrivo::SetHighlightColor(platform::TColor color) {
+  Document->MarkColor = color;
+  if (!Document->MarkStarts.empty()) Panel->update();
+}
+
 void TScrivo::SelectAllText() {
   if (Document->Count() == 0 || noSelect_) return;
   const Htmlsubs::TSectionBase& last = *(*Document)[Document->Count() - 1];

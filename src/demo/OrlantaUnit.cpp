@@ -116,6 +116,11 @@ TForm1::TForm1(Services services, QWidget* parent) : QMainWindow(parent) {
   SubmitForm = new TSubmitForm(this);
   FindDialog1 = new FindDialog(this);
   FindDialog1->OnFind = [this] { FindDialogFind(); };
+  FindDialog1->OnHighlight = [this] { FindDialogHighlight(); };
+  FindDialog1->OnClosed = [this] {
+    Panora->ClearHighlights();
+    FindDialog1->SetMatchCount(-1);
+  };
   // The mouse's back and forward buttons, wherever in the window they are pressed.
   qApp->installEventFilter(this);
   FormCreate();
@@ -468,6 +473,18 @@ void TForm1::Find1Click() {
   FindDialog1->activateWindow();
 }
 
+void TForm1::FindDialogHighlight() {
+  const QString text = FindDialog1->FindText();
+  if (!FindDialog1->HighlightAll() || text.isEmpty()) {
+    Panora->ClearHighlights();
+    FindDialog1->SetMatchCount(-1);
+    return;
+  }
+  int count = 0;
+  Guarded([&] { count = Panora->HighlightAll(platform::Utf8FromQString(text), FindDialog1->MatchCase()); });
+  FindDialog1->SetMatchCount(count);
+}
+
 void TForm1::FindDialogFind() {
   const std::string text = platform::Utf8FromQString(FindDialog1->FindText());
   bool found = false;
@@ -537,6 +554,8 @@ void TForm1::HistoryClick(int index) {
 }
 
 void TForm1::HistoryChange(QObject*) {
+  // A new document has no marks.
+  FindDialog1->SetMatchCount(-1);
   FwdButton->setEnabled(Panora->FwdButtonEnabled());
   BackButton->setEnabled(Panora->BackButtonEnabled());
   const std::vector<std::string> names = Panora->HistoryNames();

@@ -98,6 +98,8 @@ class TForm1 : public QMainWindow {
   void Edit1Click();
   void Find1Click();
   void FindDialogFind();
+  // Marks every match of the find dialog's text when it asks for it.
+  void FindDialogHighlight();
   void Copy1Click();
   void SelectAll1Click();
   void ShowimagesClick();

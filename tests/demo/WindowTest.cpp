@@ -180,6 +180,48 @@ TEST_F(WindowTest, FindReportsWhenThereIsNoFurtherMatch) {
   EXPECT_EQ(testsupport::TakeReports(), "No further occurances of \"ALPHA\"");
 }
 
+TEST_F(WindowTest, TheFindDialogHighlightsAllMatchesUntilItClosesOrTheDocumentChanges) {
+  Write("a.htm", Page("A", "<p>alpha beta Alpha<table><tr><td>alpha</table>"));
+  Write("b.htm", Page("B", "<p>alpha"));
+  Open("a.htm");
+  window->Find1Click();
+  demo::FindDialog& d = *window->FindDialog1;
+  d.SetFindText("alpha");
+  QTest::mouseClick(d.FindNext, Qt::LeftButton);
+  Scrivo::TScrivo* v = P().CurrentViewer();
+  ASSERT_NE(v, nullptr);
+  EXPECT_TRUE(v->HighlightPositions().empty()) << "only when asked";
+  EXPECT_EQ(d.MatchCount->text(), "");
+  d.HighlightAllBox->setChecked(true);
+  EXPECT_EQ(v->HighlightPositions().size(), 3u);
+  EXPECT_EQ(d.MatchCount->text(), "3 matches");
+  EXPECT_GT(P().SelLength(), 0) << "the found match stays selected";
+  d.MatchCaseBox->setChecked(true);
+  EXPECT_EQ(d.MatchCount->text(), "2 matches");
+  d.SetFindText("beta");
+  QTest::mouseClick(d.FindNext, Qt::LeftButton);
+  EXPECT_EQ(d.MatchCount->text(), "1 match");
+  d.SetFindText("gamma");
+  QTest::mouseClick(d.FindNext, Qt::LeftButton);
+  testsupport::TakeReports();
+  EXPECT_EQ(d.MatchCount->text(), "0 matches");
+  d.HighlightAllBox->setChecked(false);
+  EXPECT_EQ(d.MatchCount->text(), "");
+  // Closing the dialog takes the marks away.
+  d.SetFindText("alpha");
+  d.HighlightAllBox->setChecked(true);
+  ASSERT_FALSE(v->HighlightPositions().empty());
+  d.close();
+  EXPECT_TRUE(v->HighlightPositions().empty());
+  // So does another document.
+  window->Find1Click();
+  QTest::mouseClick(d.FindNext, Qt::LeftButton);
+  ASSERT_FALSE(P().CurrentViewer()->HighlightPositions().empty());
+  Open("b.htm");
+  EXPECT_TRUE(P().CurrentViewer()->HighlightPositions().empty());
+  EXPECT_EQ(d.MatchCount->text(), "");
+}
+
 TEST_F(WindowTest, LinksTheProgramHandlesItself) {
   Write("page.htm", Page("P"));
   Write("sound.wav", "RIFF");

@@ -1,0 +1,111 @@
+// Marking every match of a search on the 10 MB generated page (the one
+// viewer_bench loads): the time to find and mark a text with over 100,000
+// matches, and the paint of an 800 x 600 viewport at the top, the middle and
+// the end with and without the marks.
+//
+//   find_bench [--runs N] [WORD]
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "BenchTiming.h"
+#include "Htmlsubs/SectionList.h"
+#include "Scrivo/Scrivo.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kViewportHeight = 600;
+
+// About 10 MB of the markup documents are made of: headings, paragraphs
+// with bold, italic and links, lists, preformatted blocks and rules.
+std::string GenerateDocument(std::size_t bytes) {
+  std::string s = "<HTML><HEAD><TITLE>Generated</TITLE></HEAD><BODY>\n";
+  const char* words[] = {"engine", "layout", "section", "paragraph", "window", "scroll", "font", "table",
+                         "image", "anchor", "viewer", "document", "markup", "width", "height", "line"};
+  unsigned n = 0;
+  for (int block = 0; s.size() < bytes; ++block) {
+    if (block % 40 == 0) s += "<H2><A NAME=\"s" + std::to_string(block) + "\">Chapter " + std::to_string(block) + "</A></H2>\n";
+    if (block % 17 == 5) {
+      s += "<UL>\n";
+      for (int i = 0; i < 5; ++i) s += "<LI>Item " + std::to_string(i) + " of the <I>list</I> " + words[(n++) % 16] + "\n";
+      s += "</UL>\n";
+    } else if (block % 23 == 7) {
+      s += "<PRE>\n";
+      for (int i = 0; i < 6; ++i) s += "  code line " + std::to_string(i) + " = " + words[(n++) % 16] + "(x, y);\n";
+      s += "</PRE>\n";
+    } else if (block % 31 == 11) {
+      s += "<HR>\n";
+    } else {
+      s += "<P>";
+      for (int w = 0; w < 80; ++w) {
+        const char* word = words[(n++ * 7) % 16];
+        if (w % 19 == 3)
+          s += std::string("<A HREF=\"page") + std::to_string(w) + ".htm\">" + word + "</A> ";
+        else if (w % 13 == 4)
+          s += std::string("<B>") + word + "</B> ";
+        else if (w % 11 == 6)
+          s += std::string("<I>") + word + "</I> ";
+        else
+          s += std::string(word) + " ";
+      }
+      s += "\n";
+    }
+  }
+  return s + "</BODY></HTML>\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  int runs = 5;
+  std::string word = "ine";  // in "engine" and "line": about 137,000 matches
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+      runs = std::max(1, std::atoi(argv[++i]));
+    else
+      word = argv[i];
+  }
+  const std::string html = GenerateDocument(10u << 20);
+  Scrivo::TScrivo viewer;
+  viewer.setAttribute(Qt::WA_DontShowOnScreen);
+  viewer.resize(kWidth, kViewportHeight);
+  viewer.show();
+  QCoreApplication::processEvents();
+  viewer.LoadFromChars(html.data(), static_cast<int32_t>(html.size()));
+  std::printf("document: %zu bytes, %d sections, height %d\n", html.size(), viewer.Document->Count(),
+              viewer.MaxVertical);
+
+  int count = 0;
+  for (const bool matchCase : {true, false}) {
+    const double s = bench::BestSeconds(runs, [&] { count = viewer.HighlightAll(word, matchCase); });
+    std::printf("highlight \"%s\" (%s): %d matches in %.1f ms\n", word.c_str(),
+                matchCase ? "match case" : "any case", count, s * 1e3);
+  }
+
+  QImage image(kWidth, kViewportHeight, QImage::Format_RGB32);
+  const int32_t end = std::max(0, viewer.MaxVertical - kViewportHeight);
+  const std::pair<const char*, int32_t> at[] = {{"top", 0}, {"middle", end / 2}, {"end", end}};
+  for (const bool marks : {false, true}) {
+    if (marks)
+      viewer.HighlightAll(word, false);
+    else
+      viewer.ClearHighlights();
+    for (const auto& [name, y] : at) {
+      viewer.RenderTo(image, y);  // warm the font caches
+      constexpr int kRounds = 20;
+      const double s = bench::BestSeconds(runs, [&] {
+        for (int i = 0; i < kRounds; ++i) viewer.RenderTo(image, y);
+      });
+      std::printf("paint %-6s %s marks: %.3f ms\n", name, marks ? "with   " : "without", s * 1e3 / kRounds);
+    }
+  }
+  return 0;
+}
