@@ -173,7 +173,9 @@ void TFormControlObj::Exited() {
 bool TFormControlObj::TabTo(bool backwards) {
   // The tab key walks the controls in document order, also to controls
   // whose window a paint has not made yet.
-  if (!OwnerDocument || !OwnerDocument->FormControls) return false;
+  if (!OwnerDocument) return false;
+  if (OwnerDocument->TabFromControl) return OwnerDocument->TabFromControl(this, backwards);
+  if (!OwnerDocument->FormControls) return false;
   const std::vector<TFormControlObj*>& all = *OwnerDocument->FormControls;
   const auto at = std::find(all.begin(), all.end(), this);
   if (at == all.end()) return false;

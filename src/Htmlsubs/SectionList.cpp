@@ -73,6 +73,7 @@ void TSectionList::EnableTimer(bool on) {
 void TSectionList::Clear() {
   MarkStarts.clear();
   MarkLength = 0;
+  FocusBegin = FocusEnd = 0;
   BackgroundImage = QImage();
   if (!BackgroundCacheName.empty()) HTMLUn2::ImageCache().ReleaseUse(BackgroundCacheName);
   BackgroundCacheName.clear();

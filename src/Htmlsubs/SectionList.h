@@ -79,6 +79,12 @@ class TSectionList : public TCell {
   std::vector<int32_t> MarkStarts;
   int32_t MarkLength = 0;
   platform::TColor MarkColor = 0x00FFFF;  // yellow
+  // The link the keyboard focus is on (cursor indices; none when
+  // FocusEnd <= FocusBegin): drawn with a dotted frame.
+  int32_t FocusBegin = 0, FocusEnd = 0;
+  // The tab key in a form control: the viewer moves the focus on through
+  // links and controls; true when it did (unset: from control to control).
+  std::function<bool(TFormControlObj* from, bool backwards)> TabFromControl;
   std::string FaceName = "Times New Roman";
   std::string FixedFaceName = "Courier New";
   platform::TColor TextColor = platform::clBlack;

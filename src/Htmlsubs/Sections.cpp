@@ -42,6 +42,8 @@ int32_t TSectionBase::SearchText(int32_t, const platform::TText&, bool) { return
 
 void TSectionBase::SearchAll(const platform::TText&, bool, std::vector<int32_t>&) {}
 
+void TSectionBase::CollectFocusStops(std::vector<TFocusStop>&) {}
+
 bool TSectionBase::IndexToPoint(platform::Canvas&, int32_t, int&, int32_t&) { return false; }
 
 bool TSectionBase::CharAt(int32_t, char16_t&, TSectionBase*&) { return false; }
@@ -176,6 +178,10 @@ int32_t TCell::SearchText(int32_t from, const platform::TText& text, bool matchC
 
 void TCell::SearchAll(const platform::TText& text, bool matchCase, std::vector<int32_t>& found) {
   for (const auto& s : *this) s->SearchAll(text, matchCase, found);
+}
+
+void TCell::CollectFocusStops(std::vector<TFocusStop>& stops) {
+  for (const auto& s : *this) s->CollectFocusStops(stops);
 }
 
 bool TCell::IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, int32_t& y) {

@@ -25,6 +25,14 @@ class TCell;
 class TImageObj;
 class TFormControlObj;
 
+// A stop of the keyboard's walk through a document: a link (characters
+// [Begin, End) of one URL) or a form control that takes the focus.
+struct TFocusStop {
+  int32_t Begin = 0, End = 0;                  // cursor indices
+  const HTMLUn2::TUrlTarget* Link = nullptr;   // null for a control
+  TFormControlObj* Control = nullptr;          // null for a link
+};
+
 class TSectionBase {
  public:
   TSectionBase() = default;
@@ -69,6 +77,8 @@ class TSectionBase {
   // Appends the cursor index of every match, in document order, without
   // overlaps (the next match starts after the previous one ends).
   virtual void SearchAll(const platform::TText& text, bool matchCase, std::vector<int32_t>& found);
+  // Appends the links and focusable form controls, in document order.
+  virtual void CollectFocusStops(std::vector<TFocusStop>& stops);
   // Slot 8: the document point of a cursor index.
   virtual bool IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, int32_t& y);
   // Slot 9: the character at a cursor index and the section holding it.
@@ -121,6 +131,7 @@ class TCell : public HTMLUn2::TFreeList<TSectionBase> {
                        TCell*& scell);
   int32_t SearchText(int32_t from, const platform::TText& text, bool matchCase);
   void SearchAll(const platform::TText& text, bool matchCase, std::vector<int32_t>& found);
+  void CollectFocusStops(std::vector<TFocusStop>& stops);
   bool IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, int32_t& y);
   bool CharAt(int32_t cursor, char16_t& ch, TSectionBase*& obj);
   void CopySelection();

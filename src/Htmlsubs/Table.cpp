@@ -304,6 +304,13 @@ void ThtmlTable::SearchAll(const platform::TText& text, bool matchCase, std::vec
   });
 }
 
+void ThtmlTable::CollectFocusStops(std::vector<TFocusStop>& stops) {
+  ForEachCellInOrder([&](TCell& cell) {
+    cell.CollectFocusStops(stops);
+    return false;
+  });
+}
+
 bool ThtmlTable::IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, int32_t& y) {
   if (IndexCount == 0 || cursor < FirstIndex || cursor > FirstIndex + IndexCount) return false;
   return ForEachCellInOrder([&](TCell& cell) { return cell.IndexToPoint(canvas, cursor, x, y); });

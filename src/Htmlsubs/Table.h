@@ -153,6 +153,7 @@ class ThtmlTable : public TSectionBase {
                        TCell*& scell) override;
   int32_t SearchText(int32_t from, const platform::TText& text, bool matchCase) override;
   void SearchAll(const platform::TText& text, bool matchCase, std::vector<int32_t>& found) override;
+  void CollectFocusStops(std::vector<TFocusStop>& stops) override;
   bool IndexToPoint(platform::Canvas& canvas, int32_t cursor, int& x, int32_t& y) override;
   bool CharAt(int32_t cursor, char16_t& ch, TSectionBase*& obj) override;
   void RefreshFonts() override;

@@ -190,6 +190,33 @@ void TSection::SearchAll(const platform::TText& text, bool matchCase, std::vecto
     found.push_back(at);
 }
 
+void TSection::CollectFocusStops(std::vector<TFocusStop>& stops) {
+  // Runs and controls are both in text order: merge the two walks.
+  int c = 0;
+  auto controlsBefore = [&](int32_t index) {
+    for (; c < Controls.Count() && Controls.Items[static_cast<std::size_t>(c)]->TextIndex < index; ++c) {
+      TFormControlObj* control = Controls.Items[static_cast<std::size_t>(c)];
+      if (!control->Control) continue;  // hidden and image inputs take no focus
+      const int32_t at = FirstIndex + control->TextIndex;
+      stops.push_back({at, at + 1, nullptr, control});
+    }
+  };
+  for (int r = 0; r < Runs.Count(); ++r) {
+    const TFontObj& run = *Runs[r];
+    const int32_t begin = run.StartIndex;
+    const int32_t end = r + 1 < Runs.Count() ? Runs[r + 1]->StartIndex : IndexCount;
+    controlsBefore(begin);
+    if (run.Link.Url.empty() || end <= begin) continue;
+    // Runs of one link (a bold word inside it) make one stop.
+    if (!stops.empty() && stops.back().Link && stops.back().End == FirstIndex + begin &&
+        stops.back().Link->Url == run.Link.Url && stops.back().Link->Target == run.Link.Target)
+      stops.back().End = FirstIndex + end;
+    else
+      stops.push_back({FirstIndex + begin, FirstIndex + end, &run.Link, nullptr});
+  }
+  controlsBefore(IndexCount + 1);
+}
+
 void TSection::CopySelection() {
   if (!Parent || !Parent->SelectionBuffer) return;
   HTMLUn2::SelTextCount& buffer = *Parent->SelectionBuffer;

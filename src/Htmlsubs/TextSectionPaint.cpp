@@ -109,6 +109,7 @@ int32_t TSection::Paint(platform::Canvas& canvas, const platform::Rect& clip, HT
     line.PaintX = static_cast<int16_t>(px);
     line.PaintY = yy - line.BandHeight;
     const int end = line.FirstChar + line.CharsOnLine;
+    int frameLeft = -1;  // where the focused link's frame starts on this line
     for (int p = line.FirstChar; p < end;) {
       int runEnd;
       const TFontObj& run = RunFor(p, runEnd);
@@ -154,6 +155,11 @@ int32_t TSection::Paint(platform::Canvas& canvas, const platform::Rect& clip, HT
           pieceEnd = q;
           break;
         }
+      // The focused link gets a dotted frame around its part of each line.
+      const int32_t focusBegin = doc.FocusBegin - FirstIndex, focusEnd = doc.FocusEnd - FirstIndex;
+      const bool anyFocus = !printing && focusEnd > focusBegin && focusEnd > p && focusBegin < end;
+      const bool focused = anyFocus && focusBegin <= p && p < focusEnd;
+      if (anyFocus) pieceEnd = std::min(pieceEnd, focused ? static_cast<int>(focusEnd) : std::max(p + 1, static_cast<int>(focusBegin)));
       int markChange = pieceEnd;
       const bool mark = anyMarks && marked(p, markChange);
       pieceEnd = std::max(p + 1, std::min(pieceEnd, markChange));
@@ -183,7 +189,15 @@ int32_t TSection::Paint(platform::Canvas& canvas, const platform::Rect& clip, HT
       } else {
         canvas.TextOut(tx, baseline, text, n);
       }
+      if (focused && frameLeft < 0) frameLeft = px;
       px += static_cast<int>(adv[static_cast<std::size_t>(pieceEnd)] - adv[static_cast<std::size_t>(p)]) - run.Overhang;
+      if (focused && !(pieceEnd < focusEnd && pieceEnd < end)) {
+        platform::CanvasStateGuard frame(canvas);
+        canvas.pen = {run.Font->Color(), 1, platform::PenStyle::Dot};
+        canvas.brush.Style = platform::BrushStyle::Clear;
+        canvas.Rectangle({frameLeft - 1, static_cast<int>(lineTop - o), px + 1, static_cast<int>(yy - o)});
+        frameLeft = -1;
+      }
       p = pieceEnd;
     }
     yy += line.PadBelow;

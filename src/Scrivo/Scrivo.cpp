@@ -113,6 +113,13 @@ TScrivo::TScrivo(QWidget* owner) : QWidget(owner) {
   Document->BackgroundChanged = [this](QObject*) { BackgroundChangedHandler(); };
   Document->ControlEnterHandler = [this](Htmlsubs::TFormControlObj* c) { ControlEnterHandler(c); };
   Document->ExpandSourceName = [this](const std::string& src) { return ResolveFileName(src); };
+  Document->TabFromControl = [this](Htmlsubs::TFormControlObj* from, bool backwards) {
+    std::vector<Htmlsubs::TFocusStop> stops;
+    Document->CollectFocusStops(stops);
+    for (const auto& s : stops)
+      if (s.Control == from) return MoveFocusFrom(s.Begin, backwards);
+    return false;
+  };
   // An animated image that moved to its next frame repaints only its own
   // rectangle of the panel (image work).
   Document->InvalidateRect = [this](const platform::Rect& r) {
@@ -637,6 +644,22 @@ void TScrivo::keyPressEvent(QKeyEvent* event) {
     OnKeyPress(this, ch);
   }
   if (key == 0) return;
+  if (key == Qt::Key_Escape && Document->FocusEnd > Document->FocusBegin) {
+    ClearLinkFocus();
+    return;
+  }
+  HTMLUn2::TUrlTarget focused;
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && FocusedLink(focused)) {
+    HotUrl = focused.Url;
+    HotTarget = focused.Target;
+    LinkJustClicked = true;
+    try {
+      FollowHotSpot();
+    } catch (const std::exception& e) {
+      platform::ReportError(e.what());
+    }
+    return;
+  }
   const int p = VBar->value();
   int np = p;
   switch (key) {

@@ -191,6 +191,17 @@ class TScrivo : public QWidget {
   int32_t SelLength();
   void SetSelLength(int32_t value);
 
+  // ---- the keyboard on links and form controls -----------------------------------
+  // Tab and Shift+Tab walk the links and form controls in document order:
+  // a link gets a dotted frame and is scrolled into view, a control the
+  // focus. Enter follows the focused link as a click does; Escape clears it.
+  // Moves to the next (backwards: the previous) stop after the focused one;
+  // false, and no link focused, when there is none.
+  bool FocusNextStop(bool backwards);
+  // The link the focus is on; false when none is.
+  bool FocusedLink(HTMLUn2::TUrlTarget& link);
+  void ClearLinkFocus();
+
   // ---- printing ------------------------------------------------------------------
   // Prints pages first to last (counting from 1) of the document on the
   // current printer (CurrentPrinter()); pages before first are laid out but
@@ -337,6 +348,7 @@ class TScrivo : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   // The busy flag for the lifetime of the scope (off again also on an exception).
@@ -366,6 +378,8 @@ class TScrivo : public QWidget {
   void StopSound();
   // Extends the selection from AnchorPos to a panel point.
   void ExtendSelection(int x, int y);
+  // The stop walk from the cursor index from (-1: before the first stop).
+  bool MoveFocusFrom(int32_t from, bool backwards);
   // Scrolls while a selection is dragged beyond the panel, until the mouse
   // comes back or the button is released.
   void AutoScroll();
