@@ -97,9 +97,7 @@ void TFrameBase::paintEvent(QPaintEvent*) {
 }
 
 void TFrameBase::mousePressEvent(QMouseEvent* event) {
-  const auto button = event->button() == Qt::RightButton    ? Scrivo::mbRight
-                      : event->button() == Qt::MiddleButton ? Scrivo::mbMiddle
-                                                            : Scrivo::mbLeft;
+  const Scrivo::TMouseButton button = Scrivo::MouseButtonOf(event->button());
   const Scrivo::TShiftState shift = Scrivo::ShiftStateOf(event->modifiers(), event->buttons());
   const QPoint pos = event->position().toPoint();
   TPanora* host = MasterSet ? MasterSet->HostViewer : nullptr;
@@ -122,9 +120,7 @@ void TFrameBase::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TFrameBase::mouseReleaseEvent(QMouseEvent* event) {
-  const auto button = event->button() == Qt::RightButton    ? Scrivo::mbRight
-                      : event->button() == Qt::MiddleButton ? Scrivo::mbMiddle
-                                                            : Scrivo::mbLeft;
+  const Scrivo::TMouseButton button = Scrivo::MouseButtonOf(event->button());
   const Scrivo::TShiftState shift = Scrivo::ShiftStateOf(event->modifiers(), event->buttons());
   const QPoint pos = event->position().toPoint();
   TPanora* host = MasterSet ? MasterSet->HostViewer : nullptr;

@@ -18,14 +18,6 @@ namespace Scrivo {
 
 namespace {
 
-TMouseButton ButtonOf(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::RightButton: return mbRight;
-    case Qt::MiddleButton: return mbMiddle;
-    default: return mbLeft;
-  }
-}
-
 // The positive remainder, so that tiles anchor correctly left of and above
 // the document's origin as well.
 int PositiveMod(int64_t a, int b) {
@@ -115,7 +107,7 @@ void TPaintPanel::paintEvent(QPaintEvent* event) {
 
 void TPaintPanel::mousePressEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  Viewer->PanelMouseDown(ButtonOf(event->button()), ShiftStateOf(event->modifiers(), event->buttons()), p.x(),
+  Viewer->PanelMouseDown(MouseButtonOf(event->button()), ShiftStateOf(event->modifiers(), event->buttons()), p.x(),
                          p.y());
 }
 
@@ -126,7 +118,7 @@ void TPaintPanel::mouseMoveEvent(QMouseEvent* event) {
 
 void TPaintPanel::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  Viewer->PanelMouseUp(ButtonOf(event->button()), ShiftStateOf(event->modifiers(), event->buttons()), p.x(),
+  Viewer->PanelMouseUp(MouseButtonOf(event->button()), ShiftStateOf(event->modifiers(), event->buttons()), p.x(),
                        p.y());
 }
 

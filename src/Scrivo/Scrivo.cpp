@@ -72,6 +72,14 @@ int Clamp16(int v) { return std::clamp(v, -32768, 32767); }
 
 }  // namespace
 
+TMouseButton MouseButtonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::RightButton: return mbRight;
+    case Qt::MiddleButton: return mbMiddle;
+    default: return mbLeft;
+  }
+}
+
 TShiftState ShiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
   TShiftState s = 0;
   if (keys & Qt::ShiftModifier) s |= ssShift;
@@ -512,6 +520,17 @@ std::string TScrivo::ResolveFileName(const std::string& name) {
   return platform::ExpandFileName(platform::ExtractFilePath(FileNameText) + s);
 }
 
+void TScrivo::FollowLinkFromEvent(const HTMLUn2::TUrlTarget& link) {
+  HotUrl = link.Url;
+  HotTarget = link.Target;
+  LinkJustClicked = true;
+  try {
+    FollowHotSpot();
+  } catch (const std::exception& e) {
+    platform::ReportError(e.what());
+  }
+}
+
 void TScrivo::FollowHotSpot() {
   if (OnHotSpotClick) {
     bool handled = false;
@@ -650,14 +669,7 @@ void TScrivo::keyPressEvent(QKeyEvent* event) {
   }
   HTMLUn2::TUrlTarget focused;
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && FocusedLink(focused)) {
-    HotUrl = focused.Url;
-    HotTarget = focused.Target;
-    LinkJustClicked = true;
-    try {
-      FollowHotSpot();
-    } catch (const std::exception& e) {
-      platform::ReportError(e.what());
-    }
+    FollowLinkFromEvent(focused);
     return;
   }
   const int p = VBar->value();

@@ -312,6 +312,9 @@ class TScrivo : public QWidget {
   bool SelectingOk = false;
   int16_t PageNumber = 0;
   bool LinkJustClicked = false;
+  // Follows a clicked or keyboard-chosen link; a failure is reported, since
+  // nothing may leave a Qt event handler and the document stays.
+  void FollowLinkFromEvent(const HTMLUn2::TUrlTarget& link);
   int32_t AnchorPos = -1;
   QObject* OwnerFrame = nullptr;  // set and read by the framed viewer (not owned)
 
@@ -429,7 +432,8 @@ bool IsWordChar(char16_t c);
 // The program's printer, which PrintPages prints on.
 QPrinter& CurrentPrinter();
 
-// Converts a Qt mouse event's state.
+// Convert a Qt mouse event's button and state.
+TMouseButton MouseButtonOf(Qt::MouseButton b);
 TShiftState ShiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons);
 
 }  // namespace Scrivo

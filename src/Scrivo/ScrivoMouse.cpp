@@ -232,16 +232,7 @@ void TScrivo::PanelMouseUp(TMouseButton button, TShiftState shift, int x, int y)
       control->ImageClick();
       return;
     }
-    HotUrl = link.Url;
-    HotTarget = link.Target;
-    LinkJustClicked = true;
-    try {
-      FollowHotSpot();
-    } catch (const std::exception& e) {
-      // Nothing may leave a Qt event handler: a link to a missing file is
-      // reported and the document stays.
-      platform::ReportError(e.what());
-    }
+    FollowLinkFromEvent(link);
     return;
   }
   LeftDown = false;

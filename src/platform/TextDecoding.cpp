@@ -85,14 +85,13 @@ inline int32_t NextUtf8(const unsigned char*& p, const unsigned char* e) {
   return cp;
 }
 
-void DecodeUtf8(std::string_view bytes, TText& out) {
-  out.resize(bytes.size());  // never more units than bytes
-  char16_t* d = out.data();
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* e = p + bytes.size();
-  while (p < e) {
+// Decodes UTF-8 from p into d while input is left and d is below stop, which
+// must leave room for one more unit (a pair); advances p past what it read
+// and returns the end of what it wrote.
+char16_t* DecodeUtf8Run(const unsigned char*& p, const unsigned char* e, char16_t* d, char16_t* const stop) {
+  while (p < e && d < stop) {
 #if defined(__SSE2__)
-    if (e - p >= 16 && PlainAsciiBlock(p)) {
+    if (e - p >= 16 && stop - d >= 16 && PlainAsciiBlock(p)) {
       WidenBlock(p, d);
       p += 16;
       d += 16;
@@ -113,6 +112,15 @@ void DecodeUtf8(std::string_view bytes, TText& out) {
       *d++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
     }
   }
+  return d;
+}
+
+void DecodeUtf8(std::string_view bytes, TText& out) {
+  // Never more units than bytes, so with one unit to spare the run never
+  // stops for room before the input ends.
+  out.resize(bytes.size() + 1);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  char16_t* d = DecodeUtf8Run(p, p + bytes.size(), out.data(), out.data() + bytes.size());
   out.resize(static_cast<std::size_t>(d - out.data()));
 }
 
@@ -461,31 +469,7 @@ std::size_t TTextDecoder::Next(char16_t* out, std::size_t cap) {
     case TCharsetKind::Utf8: {
       const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data()) + pos_;
       const auto* e = reinterpret_cast<const unsigned char*>(bytes_.data()) + bytes_.size();
-      char16_t* d = out;
-      char16_t* const stop = out + cap - 1;  // room for a pair
-      while (p < e && d < stop) {
-#if defined(__SSE2__)
-        if (e - p >= 16 && stop - d >= 16 && PlainAsciiBlock(p)) {
-          WidenBlock(p, d);
-          p += 16;
-          d += 16;
-          continue;
-        }
-#endif
-        if (*p < 0x80) {
-          *d++ = k1252[*p++];
-          continue;
-        }
-        const int32_t cp = NextUtf8(p, e);
-        if (cp < 0) {
-          *d++ = kReplacementChar;
-        } else if (cp < 0x10000) {
-          *d++ = static_cast<char16_t>(cp);
-        } else {
-          *d++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-          *d++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        }
-      }
+      char16_t* const d = DecodeUtf8Run(p, e, out, out + cap - 1);  // room for a pair
       pos_ = static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(bytes_.data()));
       return static_cast<std::size_t>(d - out);
     }
