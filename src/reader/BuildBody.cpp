@@ -179,6 +179,10 @@ void TBuilder::TakeLightPageColours(bool ownBackground, bool ownText, bool ownLi
   if (!ownLink && doc.LinkColor == platform::clHotLight) doc.LinkColor = LightPageLink;
 }
 
+platform::TColor TBuilder::CurLinkColor() const {
+  return OnOwnBackground && Document.LinkColor == platform::clHotLight ? LightPageLink : Document.LinkColor;
+}
+
 void TBuilder::BuildHorzLine() {
   FlushSection();
   CurCell->Add(NewHorzLine(Lx.TagAttributes));
@@ -422,7 +426,7 @@ void TBuilder::BuildLinkAttributes(int level, platform::TText* preLine) {
       // With a full stack the top font itself takes the link look.
       PushFont();
       TopFont().AddStyle(platform::fsUnderline);
-      TopFont().SetColor(PaletteRelative(Document.LinkColor));
+      TopFont().SetColor(PaletteRelative(CurLinkColor()));
       // Without a section the next one takes the link when it is made.
       if (CurSection) CurSection->SetLink(true, Document, LinkTarget, TopFont());
     }

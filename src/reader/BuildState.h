@@ -108,6 +108,9 @@ class TBuilder {
   // The link colour of the document's defaults, which a page with colours
   // of its own takes where the palette's took its place.
   platform::TColor LightPageLink = platform::clBlue;
+  // Inside a table cell, row or table that sets its own background: links
+  // there take a light page's colour, not the palette's.
+  bool OnOwnBackground = false;
 
   // ---- reading
   void ReadHtml();       // NextSymbol, then BuildBody(0, {})
@@ -129,6 +132,7 @@ class TBuilder {
   void ChangeFontIfSection();
   void EndLink();
   const HTMLUn2::TUrlTarget* CurLink() const { return InLink ? &LinkTarget : nullptr; }
+  platform::TColor CurLinkColor() const;
   uint8_t& PendingStyle();
   uint8_t& ScriptState();
   // The alignment P and headings give their sections.

@@ -25,6 +25,15 @@ int VAlignOf(const TAttributeList& attributes, int fallback) {
   return fallback;
 }
 
+// BGCOLOR with a colour, or BACKGROUND: the element sets its own background.
+bool SetsBackground(const TAttributeList* attributes) {
+  if (!attributes) return false;
+  int32_t colour = 0;
+  for (const auto& a : *attributes)
+    if (a->Which == syBackground || (a->Which == syBgColor && ParseHtmlColor(a->Text, colour))) return true;
+  return false;
+}
+
 }  // namespace
 
 void TBuilder::BuildTable(int level) {
@@ -39,6 +48,9 @@ void TBuilder::BuildTable(int level) {
   const int fontDepth = FontStackTop();
   const int savedAlign = CurAlign;
   const uint8_t savedStyle = PendingStyle();
+  const bool savedOwnBackground = OnOwnBackground;
+  const bool tableBackground = SetsBackground(&Lx.TagAttributes);
+  bool rowBackground = false;
   FlushSection();
   Htmlsubs::TCell* const enclosing = CurCell;
   CurCell = nullptr;
@@ -54,9 +66,11 @@ void TBuilder::BuildTable(int level) {
     if (InLink) EndLink();
     PopFontsTo(fontDepth);
     PendingStyle() = savedStyle;
+    OnOwnBackground = savedOwnBackground;
   };
   auto endOpenCell = [&] {
     if (!table.HasCell()) return;
+    closeCellState();
     FlushSection();
     table.EndCell();
     CurCell = nullptr;
@@ -65,6 +79,7 @@ void TBuilder::BuildTable(int level) {
     table.StartRow(attributes);
     rowAlign = 0;
     rowVAlign = 1;
+    rowBackground = SetsBackground(attributes);
     if (attributes) {
       if (const TAttribute* a = attributes->Find(syAlign)) rowAlign = AlignFromText(a->Text, 10);
       rowVAlign = VAlignOf(*attributes, 1);
@@ -118,6 +133,13 @@ void TBuilder::BuildTable(int level) {
         }
         if (const TAttribute* a = Lx.TagAttributes.Find(syAlign))
           if (int al = AlignFromText(a->Text, 9)) CurAlign = al;
+        // Colours come in pairs: a cell on a background the page set is
+        // a light page of its own, so text and links the page leaves to
+        // the palette take a light page's colours there.
+        if (tableBackground || rowBackground || SetsBackground(&Lx.TagAttributes)) {
+          OnOwnBackground = true;
+          if (TopFont().Color() < 0 && PushFont()) TopFont().SetColor(Htmlsubs::PaletteRelative(platform::clBlack));
+        }
         CurCell = table.StartCell(VAlignOf(Lx.TagAttributes, rowVAlign), Lx.TagAttributes);
         Lx.SkipBlanks();
         Lx.NextSymbol();

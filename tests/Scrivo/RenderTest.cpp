@@ -11,6 +11,7 @@
 #include "Scrivo/PaintPanel.h"
 #include "ViewerFixture.h"
 #include "platform/Colors.h"
+#include "reader/ModelFactory.h"
 
 using scrivotest::ViewerTest;
 
@@ -118,6 +119,100 @@ TEST_F(ViewerTest, ColoursComeInPairsOnADarkPalette) {
   for (int y = 0; y < shot.height(); ++y)
     for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 60;
   EXPECT_GT(dark, 200);
+}
+
+namespace {
+
+// Every run of text in the document, tables included, in reading order.
+void TextRuns(const Htmlsubs::TCell& cell, std::vector<std::pair<std::string, QColor>>& out) {
+  for (const auto& s : cell) {
+    HtmlReader::TTableView table;
+    if (HtmlReader::ViewTable(*s, table)) {
+      for (const auto& row : table.Rows)
+        for (const auto& c : row) TextRuns(*c.Cell, out);
+      continue;
+    }
+    const auto* t = dynamic_cast<const Htmlsubs::TSection*>(s.get());
+    if (!t) continue;
+    for (int r = 0; r < t->Runs.Count(); ++r) {
+      const int start = t->Runs[r]->StartIndex;
+      const int end = r + 1 < t->Runs.Count() ? t->Runs[r + 1]->StartIndex : t->IndexCount;
+      if (end > start)
+        out.emplace_back(platform::ToUtf8(t->Text().substr(start, end - start)),
+                         platform::ToQColor(t->Runs[r]->Font->Color()));
+    }
+  }
+}
+
+std::string Name(const QColor& colour) { return colour.name().toStdString(); }
+
+// The colour of the first run that starts with the given words, as #rrggbb.
+std::string ColourOf(Scrivo::TScrivo& viewer, const std::string& words) {
+  std::vector<std::pair<std::string, QColor>> runs;
+  TextRuns(*viewer.Document, runs);
+  for (const auto& [text, colour] : runs)
+    if (text.rfind(words, 0) == 0) return Name(colour);
+  return "no run " + words;
+}
+
+}  // namespace
+
+TEST_F(ViewerTest, TableCellsWithTheirOwnBackgroundPairTheirColours) {
+  // A cell, row or table that sets its background is a light page of its
+  // own: text and links the page leaves alone take a light page's colours
+  // there, and the palette's again after the table.
+  DarkPalette theme;
+  const QColor paletteText(0xE0, 0xE0, 0xE0), paletteLink(0x80, 0xB0, 0xFF);
+  struct Case {
+    const char* open;
+    QColor text, link;          // in the cell
+    QColor pageText, pageLink;  // after the table
+  };
+  const Case cases[] = {
+      {"<table><tr><td>", paletteText, paletteLink, paletteText, paletteLink},
+      {"<table><tr><td bgcolor=lightyellow>", Qt::black, Qt::blue, paletteText, paletteLink},
+      {"<table><tr><th bgcolor=white>", Qt::black, Qt::blue, paletteText, paletteLink},
+      {"<table><tr bgcolor=white><td>", Qt::black, Qt::blue, paletteText, paletteLink},
+      {"<table bgcolor=white><tr><td>", Qt::black, Qt::blue, paletteText, paletteLink},
+      {"<table><tr><td background=paper.gif>", Qt::black, Qt::blue, paletteText, paletteLink},
+      {"<table background=paper.gif><tr><td>", Qt::black, Qt::blue, paletteText, paletteLink},
+      // An unreadable colour is no background: the palette's pair stays.
+      {"<table><tr><td bgcolor=\"\">", paletteText, paletteLink, paletteText, paletteLink},
+      // The next cell without a background of its own follows the palette.
+      {"<table><tr><td bgcolor=white>x<td>", paletteText, paletteLink, paletteText, paletteLink},
+      // Nested in a coloured cell (the words after the inner table are still
+      // in that cell), and text between cells.
+      {"<table><tr><td bgcolor=white><table><tr><td>", Qt::black, Qt::blue, Qt::black, Qt::blue},
+      {"<table><tr><td bgcolor=white>x</td>Between <td>", paletteText, paletteLink, paletteText, paletteLink},
+      // What the page sets stays.
+      {"<font color=red><table><tr><td bgcolor=white>", Qt::red, Qt::blue, Qt::red, paletteLink},
+      {"<body text=navy><table><tr><td bgcolor=white>", QColor(0, 0, 0x80), Qt::blue, QColor(0, 0, 0x80), Qt::blue},
+      {"<body link=red><table><tr><td bgcolor=white>", Qt::black, Qt::red, Qt::black, Qt::red},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.open);
+    LoadHtml(std::string(c.open) +
+             "In the cell <a href=x.htm>cell link</a></table>After the table <a href=y.htm>page link</a>");
+    EXPECT_EQ(ColourOf(*viewer, "In the cell"), Name(c.text));
+    EXPECT_EQ(ColourOf(*viewer, "cell link"), Name(c.link));
+    EXPECT_EQ(ColourOf(*viewer, "After the table"), Name(c.pageText));
+    EXPECT_EQ(ColourOf(*viewer, "page link"), Name(c.pageLink));
+    if (std::string(c.open).find("Between") != std::string::npos) {
+      EXPECT_EQ(ColourOf(*viewer, "Between"), Name(paletteText));
+    }
+  }
+  // As drawn: dark text in the white cell.
+  LoadHtml("<table cellpadding=0><tr><td bgcolor=white><font size=7>MMMM</font></table>");
+  QImage shot(300, 100, QImage::Format_RGB32);
+  viewer->RenderTo(shot, 0);
+  int dark = 0, white = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      dark += qGray(shot.pixel(x, y)) < 16;  // below the palette's background
+      white += shot.pixel(x, y) == qRgb(255, 255, 255);
+    }
+  EXPECT_GT(white, 200) << "the cell's background";
+  EXPECT_GT(dark, 200) << "dark text on it";
 }
 
 namespace {
