@@ -1,6 +1,8 @@
 #include "Htmlsubs/Fonts.h"
 
 #include <cstdlib>
+#include <functional>
+#include <unordered_map>
 
 #include "Htmlsubs/SectionList.h"
 
@@ -25,84 +27,138 @@ platform::TColor PaletteRelative(platform::TColor colour) {
 
 // ---------------------------------------------------------------- TMyFont
 
-void TMyFont::SetName(const std::string& name) {
-  if (spec_.Name == name) return;
-  spec_.Name = name;
-  Changed();
-}
-
-void TMyFont::SetSize(int points) {
-  if (spec_.Size == points) return;
-  spec_.Size = points;
-  Changed();
-}
-
-void TMyFont::SetStyle(uint8_t style) {
-  if (spec_.Style == style) return;
-  spec_.Style = style;
-  Changed();
-}
-
-void TMyFont::Assign(const TMyFont& source) {
-  if (&source == this) return;
-  SizeFactor = source.SizeFactor;
-  FixedPitch = source.FixedPitch;
-  Assign(source.spec_);
-}
-
-void TMyFont::Assign(const platform::FontSpec& source) {
-  const bool changed = !(spec_.Name == source.Name && spec_.Size == source.Size && spec_.Style == source.Style);
-  spec_ = source;
-  if (changed) Changed();
-}
-
 void TMyFont::SetSizeFactor(const TSectionList& list, int factor) {
   SizeFactor = static_cast<int16_t>(factor);
   SetSize(MulDiv(list.BaseSize, factor, 12));
 }
 
 void TMyFont::ApplyDefaults(const TSectionList& list, platform::TColor colour) {
-  platform::FontSpec s = spec_;
-  s.Name = FixedPitch ? list.FixedFaceName : list.FaceName;
-  s.Size = MulDiv(list.BaseSize, SizeFactor, 12);
-  s.Color = PaletteRelative(colour);
-  Assign(s);
+  spec_.Name = FixedPitch ? list.FixedFaceName : list.FaceName;
+  spec_.Size = MulDiv(list.BaseSize, SizeFactor, 12);
+  spec_.Color = PaletteRelative(colour);
 }
 
-// --------------------------------------------------------------- TFontObj
+// ------------------------------------------------------ shared fonts, links
 
-TFontObj::TFontObj(std::unique_ptr<TMyFont> font, int startIndex)
-    : StartIndex(static_cast<int16_t>(startIndex)), Font(std::move(font)) {
-  if (!Font) Font = std::make_unique<TMyFont>();
-  Font->OnChange = [this] { Measure(); };
-  Measure();
+namespace {
+
+std::size_t Mix(std::size_t h, std::size_t v) { return h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2)); }
+
+std::size_t HashOf(const TMyFont& f) {
+  std::size_t h = std::hash<std::string>()(f.Name());
+  h = Mix(h, static_cast<std::size_t>(f.Size()));
+  h = Mix(h, static_cast<std::size_t>(f.Style()) | static_cast<std::size_t>(f.FixedPitch) << 8 |
+                 static_cast<std::size_t>(static_cast<uint16_t>(f.SizeFactor)) << 16);
+  return Mix(h, static_cast<std::size_t>(static_cast<uint32_t>(f.Color())));
 }
 
-// The run owns its font, so the font and its handler (which calls into the
-// run) go together; there is nothing to unhook first.
-TFontObj::~TFontObj() = default;
-
-std::unique_ptr<TFontObj> TFontObj::Duplicate(const TFontObj& source) {
-  auto run = std::make_unique<TFontObj>(std::make_unique<TMyFont>(*source.Font), source.StartIndex);
-  // The copy measures once and does not follow its font.
-  run->Font->OnChange = nullptr;
-  run->ScriptShift = source.ScriptShift;
-  run->Link = source.Link;
-  return run;
+std::size_t HashOf(const HTMLUn2::TUrlTarget& l) {
+  return Mix(std::hash<std::string>()(l.Url), std::hash<std::string>()(l.Target));
 }
 
-void TFontObj::Measure() {
-  Metrics = &Font->Metrics();
+// The shared values of one kind, by the hash of their value. Made once and
+// never destroyed, so that a document destroyed late in the program's exit
+// still finds it.
+template <typename Entry>
+std::unordered_multimap<std::size_t, Entry*>& Table() {
+  static auto* table = new std::unordered_multimap<std::size_t, Entry*>();
+  return *table;
+}
+
+// The entry of value in table, made by make when there is none, with one more reference.
+template <typename Entry, typename Value, typename Same, typename Make>
+Entry* Acquire(const Value& value, Same same, Make make) {
+  auto& table = Table<Entry>();
+  const std::size_t h = HashOf(value);
+  for (auto [it, end] = table.equal_range(h); it != end; ++it)
+    if (same(*it->second)) return it->second;
+  Entry* e = make();
+  table.emplace(h, e);
+  return e;
+}
+
+template <typename Entry, typename Value>
+void Forget(Entry* e, const Value& value) {
+  auto& table = Table<Entry>();
+  for (auto [it, end] = table.equal_range(HashOf(value)); it != end; ++it)
+    if (it->second == e) {
+      table.erase(it);
+      break;
+    }
+}
+
+}  // namespace
+
+TSharedFont::TSharedFont(const TMyFont& font) : Font(font), Metrics(&font.Metrics()) {
   LineHeight = static_cast<int16_t>(Metrics->Height + Metrics->ExternalLeading);
   TextHeight = static_cast<int16_t>(Metrics->Height);
   Descent = static_cast<int16_t>(Metrics->Descent);
   Overhang = static_cast<int16_t>(Metrics->Overhang);
 }
 
+TFontRef::TFontRef(const TMyFont& font)
+    : p_(Acquire<TSharedFont>(
+          font, [&](const TSharedFont& e) { return e.Font == font; }, [&] { return new TSharedFont(font); })) {
+  ++p_->refs_;
+}
+
+void TFontRef::Release() noexcept {
+  if (!p_ || --p_->refs_ > 0) return;
+  Forget(p_, p_->Font);
+  delete p_;
+  p_ = nullptr;
+}
+
+std::size_t TFontRef::LiveCount() { return Table<TSharedFont>().size(); }
+
+TLinkRef::TLinkRef(const HTMLUn2::TUrlTarget& link) {
+  if (link.Url.empty() && link.Target.empty()) return;
+  p_ = Acquire<Entry>(
+      link, [&](const Entry& e) { return e.Link.Url == link.Url && e.Link.Target == link.Target; },
+      [&] { return new Entry{link, 0}; });
+  ++p_->Refs;
+}
+
+const HTMLUn2::TUrlTarget& TLinkRef::Get() const {
+  static const HTMLUn2::TUrlTarget none;
+  return p_ ? p_->Link : none;
+}
+
+void TLinkRef::Release() noexcept {
+  if (!p_ || --p_->Refs > 0) return;
+  Forget(p_, p_->Link);
+  delete p_;
+  p_ = nullptr;
+}
+
+std::size_t TLinkRef::LiveCount() { return Table<Entry>().size(); }
+
+// --------------------------------------------------------------- TFontObj
+
+TFontObj::TFontObj(TFontRef font, int startIndex) : StartIndex(static_cast<int16_t>(startIndex)) {
+  SetFont(font ? std::move(font) : TFontRef(TMyFont()));
+}
+
+void TFontObj::SetFont(TFontRef font) {
+  Font = std::move(font);
+  const TSharedFont& f = Font.Shared();
+  LineHeight = f.LineHeight;
+  TextHeight = f.TextHeight;
+  Descent = f.Descent;
+  Overhang = f.Overhang;
+}
+
+std::unique_ptr<TFontObj> TFontObj::Duplicate(const TFontObj& source) {
+  auto run = std::make_unique<TFontObj>(source.Font, source.StartIndex);
+  run->ScriptShift = source.ScriptShift;
+  run->link_ = source.link_;
+  return run;
+}
+
 void TFontObj::Refresh(const TSectionList& list) {
-  Font->ApplyDefaults(list, IsLink() ? list.LinkColor : list.TextColor);
-  // A duplicate does not follow its font, so it measures here.
-  if (!Font->OnChange) Measure();
+  TMyFont f = *Font;
+  f.ApplyDefaults(list, IsLink() ? list.LinkColor : list.TextColor);
+  SetFont(f);
 }
 
 // -------------------------------------------------------------- TFontList
@@ -135,7 +191,7 @@ TFontObj* TFontList::RunAt(int pos, int& index) const {
   return Last();
 }
 
-TMyFont* TFontList::FontAt(int pos, int& overhang) const {
+const TMyFont* TFontList::FontAt(int pos, int& overhang) const {
   int index;
   TFontObj* run = RunAt(pos, index);
   overhang = run ? run->Overhang : 0;

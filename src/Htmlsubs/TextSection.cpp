@@ -30,11 +30,11 @@ TSection::TSection(int listLevel, const TMyFont& font, const HTMLUn2::TUrlTarget
       Alignment(static_cast<uint8_t>(alignment)) {
   TBuilderFontState& state = BuilderFontState();
   state.ScriptState = 0;
-  auto first = std::make_unique<TMyFont>(font);
-  first->AddStyle(state.PendingStyle);
-  MarkerFont = std::make_unique<TMyFont>(*first);
-  TFontObj* run = Runs.Add(std::make_unique<TFontObj>(std::move(first), 0));
-  if (link) run->Link = *link;
+  TMyFont first(font);
+  first.AddStyle(state.PendingStyle);
+  MarkerFont = TFontRef(first);
+  TFontObj* run = Runs.Add(std::make_unique<TFontObj>(MarkerFont, 0));
+  if (link) run->SetLink(*link);
 }
 
 TSection::TSection(TSectionList& list, const TSection& source)
@@ -44,7 +44,7 @@ TSection::TSection(TSectionList& list, const TSection& source)
       ListLevel(source.ListLevel),
       LevelIndent(source.LevelIndent),
       ListNumber(source.ListNumber),
-      MarkerFont(std::make_unique<TMyFont>(*source.MarkerFont)),
+      MarkerFont(source.MarkerFont),
       MarkerKind(source.MarkerKind),
       Alignment(source.Alignment),
       ClearKind(source.ClearKind) {
@@ -128,16 +128,16 @@ void TSection::SwitchFont(const TSectionList& list, const TMyFont& newFont) {
   // The run's font is made complete first (pending style, script size), so
   // that the run measures once rather than after every step.
   const TBuilderFontState& state = BuilderFontState();
-  auto font = std::make_unique<TMyFont>(newFont);
-  font->AddStyle(state.PendingStyle);
+  TMyFont font(newFont);
+  font.AddStyle(state.PendingStyle);
   if (state.ScriptState == TFontObj::ssSubscript || state.ScriptState == TFontObj::ssSuperscript)
-    font->SetSizeFactor(list, MulDiv(font->SizeFactor, 3, 4));
+    font.SetSizeFactor(list, MulDiv(font.SizeFactor, 3, 4));
   TFontObj* last = Runs.Last();
   if (last->StartIndex == IndexCount) {
-    last->Font->Assign(*font);
+    last->SetFont(font);
   } else {
-    auto run = std::make_unique<TFontObj>(std::move(font), IndexCount);
-    run->Link = last->Link;
+    auto run = std::make_unique<TFontObj>(font, IndexCount);
+    run->SetLink(last->LinkRef());
     last = Runs.Add(std::move(run));
   }
   last->ScriptShift = state.ScriptState;
@@ -148,8 +148,10 @@ void TSection::SetLink(bool symbolIsHref, const TSectionList& list, const HTMLUn
                        const TMyFont& newFont) {
   SwitchFont(list, newFont);
   TFontObj* last = Runs.Last();
-  last->Link.Clear();
-  if (symbolIsHref) last->Link = link;
+  if (symbolIsHref)
+    last->SetLink(link);
+  else
+    last->ClearLink();
 }
 
 void TSection::SetLink(HTMLUn2::THtmlSymbol symbol, const TSectionList& list, const HTMLUn2::TUrlTarget& link,
@@ -221,7 +223,7 @@ const std::vector<int32_t>& TSection::Advances() {
     // Runs are in StartIndex order: walk them alongside the text.
     while (r + 1 < Runs.Count() && Runs[r + 1]->StartIndex <= i) ++r;
     const int end = r + 1 < Runs.Count() ? std::min<int>(Runs[r + 1]->StartIndex, IndexCount) : IndexCount;
-    const platform::FontMetrics& m = *Runs[r]->Metrics;
+    const platform::FontMetrics& m = *Runs[r]->Metrics();
     // Markers are control units, which every font measures as 0; a
     // surrogate pair measures at its first unit.
     for (; i < end; ++i) {
@@ -575,7 +577,9 @@ void TSection::WidthRange(platform::Canvas& canvas, int& minWidth, int& maxWidth
 void TSection::RefreshFonts() {
   if (Parent) {
     Runs.RefreshAll(*Parent);
-    MarkerFont->ApplyDefaults(*Parent, Parent->TextColor);
+    TMyFont marker = *MarkerFont;
+    marker.ApplyDefaults(*Parent, Parent->TextColor);
+    MarkerFont = TFontRef(marker);
   }
   InvalidateAdvances();
   DefaultsChanged();

@@ -79,7 +79,7 @@ class TSection : public TSectionBase {
   int16_t LevelIndent = 0;  // ListLevel x 35
   int16_t ListNumber = 0;
   HTMLUn2::TFreeList<LineRec> LineList;
-  std::unique_ptr<TMyFont> MarkerFont;
+  TFontRef MarkerFont;
   uint8_t MarkerKind = mkNone;
   uint8_t Alignment = alLeft;
   uint8_t ClearKind = ckNone;

@@ -87,7 +87,7 @@ bool TSection::LinkAt(platform::Canvas&, int x, int32_t y, HTMLUn2::TUrlTarget& 
     int index;
     const TFontObj* run = Runs.RunAt(img->CharIndex, index);
     if (!run || !run->IsLink()) return false;
-    link = run->Link;
+    link = run->Link();
     if (img->ServerMap) link.Url += "?" + std::to_string(ix) + "," + std::to_string(iy);
     return true;
   }
@@ -101,7 +101,7 @@ bool TSection::LinkAt(platform::Canvas&, int x, int32_t y, HTMLUn2::TUrlTarget& 
   int index;
   const TFontObj* run = Runs.RunAt(line.FirstChar + n, index);
   if (!run || !run->IsLink()) return false;
-  link = run->Link;
+  link = run->Link();
   return true;
 }
 
@@ -206,13 +206,13 @@ void TSection::CollectFocusStops(std::vector<TFocusStop>& stops) {
     const int32_t begin = run.StartIndex;
     const int32_t end = r + 1 < Runs.Count() ? Runs[r + 1]->StartIndex : IndexCount;
     controlsBefore(begin);
-    if (run.Link.Url.empty() || end <= begin) continue;
+    if (run.Link().Url.empty() || end <= begin) continue;
     // Runs of one link (a bold word inside it) make one stop.
     if (!stops.empty() && stops.back().Link && stops.back().End == FirstIndex + begin &&
-        stops.back().Link->Url == run.Link.Url && stops.back().Link->Target == run.Link.Target)
+        stops.back().Link->Url == run.Link().Url && stops.back().Link->Target == run.Link().Target)
       stops.back().End = FirstIndex + end;
     else
-      stops.push_back({FirstIndex + begin, FirstIndex + end, &run.Link, nullptr});
+      stops.push_back({FirstIndex + begin, FirstIndex + end, &run.Link(), nullptr});
   }
   controlsBefore(IndexCount + 1);
 }

@@ -113,7 +113,7 @@ struct TSectionsWalk {
              " style=" + StyleText(f.Style()) + " color=" + ColourText(f.Color()) + " " + DumpQuoted(f.Name());
       if (run->ScriptShift == 1) Out += " sub";
       if (run->ScriptShift == 2) Out += " sup";
-      if (run->IsLink()) Out += " link=" + DumpQuoted(run->Link.Url) + " target=" + DumpQuoted(run->Link.Target);
+      if (run->IsLink()) Out += " link=" + DumpQuoted(run->Link().Url) + " target=" + DumpQuoted(run->Link().Target);
       Out += "\n";
     }
     for (const auto& img : t.Pictures)

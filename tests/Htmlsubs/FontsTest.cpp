@@ -1,5 +1,6 @@
 // Fonts: size factors against the document's base size, run lookup, colours
-// from the defaults, and re-measuring when a run's font changes.
+// from the defaults, re-measuring when a run's font changes, and fonts and
+// links shared between runs.
 #include <gtest/gtest.h>
 
 #include "Htmlsubs/Fonts.h"
@@ -11,7 +12,7 @@ namespace {
 
 TFontList Runs(std::initializer_list<int> starts) {
   TFontList list;
-  for (int s : starts) list.Add(std::make_unique<TFontObj>(std::make_unique<TMyFont>(), s));
+  for (int s : starts) list.Add(std::make_unique<TFontObj>(TMyFont(), s));
   return list;
 }
 
@@ -71,12 +72,14 @@ TEST(Fonts, AssignCopiesFactorAndPitch) {
 }
 
 TEST(Fonts, RunMeasuresAgainWhenItsFontChanges) {
-  TFontObj run(std::make_unique<TMyFont>(), 0);
+  TFontObj run(TMyFont(), 0);
   const platform::FontMetrics& m12 = platform::FontMetrics::For("Times New Roman", 12, 0);
   EXPECT_EQ(run.LineHeight, m12.Height + m12.ExternalLeading);
   EXPECT_EQ(run.TextHeight, m12.Height);
   EXPECT_EQ(run.Descent, m12.Descent);
-  run.Font->SetSize(24);
+  TMyFont bigger;
+  bigger.SetSize(24);
+  run.SetFont(bigger);
   const platform::FontMetrics& m24 = platform::FontMetrics::For("Times New Roman", 24, 0);
   EXPECT_EQ(run.TextHeight, m24.Height);
   EXPECT_GT(run.TextHeight, m12.Height);
@@ -86,18 +89,55 @@ TEST(Fonts, RunMeasuresAgainWhenItsFontChanges) {
 }
 
 TEST(Fonts, DuplicateIsIndependent) {
-  TFontObj run(std::make_unique<TMyFont>(), 7);
-  run.Link.Url = "a.htm";
-  run.Link.Target = "main";
+  TFontObj run(TMyFont(), 7);
+  run.SetLink(HTMLUn2::TUrlTarget{"a.htm", "main"});
   run.ScriptShift = TFontObj::ssSuperscript;
   auto copy = TFontObj::Duplicate(run);
-  run.Font->SetSize(30);
-  run.Link.Url = "b.htm";
+  TMyFont bigger;
+  bigger.SetSize(30);
+  run.SetFont(bigger);
+  run.SetLink(HTMLUn2::TUrlTarget{"b.htm", ""});
   EXPECT_EQ(copy->StartIndex, 7);
   EXPECT_EQ(copy->Font->Size(), 12);
-  EXPECT_EQ(copy->Link.Url, "a.htm");
-  EXPECT_EQ(copy->Link.Target, "main");
+  EXPECT_EQ(copy->TextHeight, platform::FontMetrics::For("Times New Roman", 12, 0).Height);
+  EXPECT_EQ(copy->Link().Url, "a.htm");
+  EXPECT_EQ(copy->Link().Target, "main");
   EXPECT_EQ(copy->ScriptShift, TFontObj::ssSuperscript);
+}
+
+TEST(Fonts, RunsThatLookAlikeShareOneFontAndLink) {
+  const std::size_t fonts = TFontRef::LiveCount(), links = TLinkRef::LiveCount();
+  {
+    TMyFont bold;
+    bold.SetStyle(platform::fsBold);
+    TMyFont red = bold;
+    red.SetColor(platform::clRed);
+    TFontList list;
+    for (int i = 0; i < 100; ++i) {
+      TFontObj* run = list.Add(std::make_unique<TFontObj>(i % 2 ? bold : red, i));
+      run->SetLink(HTMLUn2::TUrlTarget{i < 50 ? "a.htm" : "b.htm", "main"});
+    }
+    // Fonts differ in any field (here only the colour); links in URL or target.
+    EXPECT_EQ(TFontRef::LiveCount(), fonts + 2);
+    EXPECT_EQ(TLinkRef::LiveCount(), links + 2);
+    EXPECT_EQ(list[1]->Font, list[99]->Font);
+    EXPECT_FALSE(list[0]->Font == list[1]->Font);
+    EXPECT_EQ(&list[0]->Link(), &list[49]->Link());
+    EXPECT_EQ(list[0]->Font->Color(), platform::clRed);
+    // A run's own change leaves the others as they were.
+    list[1]->SetFont(TMyFont());
+    list[1]->ClearLink();
+    EXPECT_EQ(list[3]->Font->Style(), platform::fsBold);
+    EXPECT_EQ(list[3]->Link().Url, "a.htm");
+    EXPECT_FALSE(list[1]->IsLink());
+    EXPECT_EQ(list[1]->Font->Style(), 0);
+    // An empty link takes nothing.
+    list[2]->SetLink(HTMLUn2::TUrlTarget{});
+    EXPECT_EQ(TLinkRef::LiveCount(), links + 2);
+  }
+  // The last run to go takes its font and link with it.
+  EXPECT_EQ(TFontRef::LiveCount(), fonts);
+  EXPECT_EQ(TLinkRef::LiveCount(), links);
 }
 
 TEST(Fonts, RunLookup) {
@@ -127,14 +167,15 @@ TEST(Fonts, RefreshColoursLinksAndTextAlike) {
   doc.TextColor = 0x000011;
   doc.LinkColor = 0x220000;
   TFontList list = Runs({0, 4});
-  list[0]->Font->SetColor(0x00FF00);  // FONT COLOR is replaced by the defaults
-  list[1]->Link.Url = "x.htm";
+  TMyFont green;
+  green.SetColor(0x00FF00);
+  list[0]->SetFont(green);  // FONT COLOR is replaced by the defaults
+  list[1]->SetLink(HTMLUn2::TUrlTarget{"x.htm", ""});
   list.RefreshAll(doc);
   EXPECT_EQ(list[0]->Font->Color(), 0x02000011);
   EXPECT_EQ(list[1]->Font->Color(), 0x02220000);
   // A name-only anchor is no link.
-  list[1]->Link.Url.clear();
-  list[1]->Link.Target = "n";
+  list[1]->SetLink(HTMLUn2::TUrlTarget{"", "n"});
   list.RefreshAll(doc);
   EXPECT_EQ(list[1]->Font->Color(), 0x02000011);
 }

@@ -413,8 +413,8 @@ TEST(TextSection, LinkRunsAreColouredByTheDefaults) {
   s.AppendText(u" now");
   d.Layout(400);
   ASSERT_EQ(s.Runs.Count(), 3);
-  EXPECT_EQ(s.Runs[1]->Link.Url, "next.htm");
+  EXPECT_EQ(s.Runs[1]->Link().Url, "next.htm");
   EXPECT_EQ(s.Runs[1]->Font->Color(), platform::clBlue | platform::kPaletteRelative);
-  EXPECT_TRUE(s.Runs[2]->Link.Url.empty());
+  EXPECT_TRUE(s.Runs[2]->Link().Url.empty());
   EXPECT_EQ(s.Runs[2]->Font->Color(), platform::kPaletteRelative);
 }

@@ -65,7 +65,7 @@ void CellRuns(const Htmlsubs::TCell& cell, std::string& out) {
               std::to_string(run.Font->SizeFactor);
       if (run.Font->FixedPitch) line += "F";
       if (run.ScriptShift) line += run.ScriptShift == 1 ? "sub" : "sup";
-      if (run.IsLink()) line += ">" + run.Link.Url;
+      if (run.IsLink()) line += ">" + run.Link().Url;
     }
     out += line + "\n";
   }
@@ -753,7 +753,7 @@ TEST(Builder, ALongParagraphGoesOnInTheSectionsAfterIt) {
           }
           if (c.html.rfind("<ul>", 0) == 0) {
             EXPECT_EQ(s->ListLevel, 1);
-            EXPECT_EQ(s->Runs[0]->Link.Url, "a.htm");
+            EXPECT_EQ(s->Runs[0]->Link().Url, "a.htm");
           }
         }
         if (std::string(c.kind) == "TSection" && s->IndexCount < 20000) {
