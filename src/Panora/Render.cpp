@@ -18,7 +18,7 @@ QImage RenderFile(const std::string& file, int width, int height) {
   constexpr int kFramesHeight = 600;
   TPanora panora;
   panora.setAttribute(Qt::WA_DontShowOnScreen);
-  panora.SetDefBackground(platform::clWindow);
+  Scrivo::UseWindowDefaults(panora);
   panora.resize(width, height > 0 ? height : kFramesHeight);
   panora.show();
   QCoreApplication::processEvents();

@@ -20,11 +20,6 @@ std::string UpperAscii(std::string s) {
 
 }  // namespace
 
-void UseWindowDefaults(TScrivo& viewer) {
-  viewer.SetViewImages(true);
-  viewer.SetDefBackground(platform::clWindow);
-}
-
 void LoadAnyFile(TScrivo& viewer, const std::string& file) {
   const std::string ext = UpperAscii(platform::ExtractFileExt(file.substr(0, file.find('#'))));
   if (ext == ".TXT")

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/Colors.h"
+
 namespace Scrivo {
 
 class TScrivo;
@@ -12,10 +14,18 @@ class TScrivo;
 // The tallest whole-document render; taller documents are cut there.
 constexpr int kMaxRenderHeight = 32767;
 
-// Gives viewer the settings the program's window gives its own: pictures
-// shown, and the window colour behind pages that set no background. A render
-// made with them shows a page as the user sees it in the window.
-void UseWindowDefaults(TScrivo& viewer);
+// Gives a viewer (a TScrivo or a TPanora) the settings the program's window
+// gives its own: pictures shown, the window colour behind pages that set no
+// background (with the palette's text: the pair that suits each other), and
+// the window's faces. The window and every render take them from here, so a
+// render shows a page as the user sees it in the window.
+template <class Viewer>
+void UseWindowDefaults(Viewer& viewer) {
+  viewer.SetViewImages(true);
+  viewer.SetDefBackground(platform::clWindow);
+  viewer.SetDefFontName("Times New Roman");
+  viewer.SetDefPreFontName("Courier New");
+}
 
 // Loads a file into viewer the way a link to it would show it (.txt as plain
 // text, .bmp .gif .jpg .jpeg .png as a picture, anything else as HTML).

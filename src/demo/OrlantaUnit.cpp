@@ -38,6 +38,7 @@
 #include "Htmlsubs/ImageObj.h"
 #include "ImgForm.h"
 #include "Panora/Panora.h"
+#include "Scrivo/Render.h"
 #include "ProgramStarter.h"
 #include "Settings.h"
 #include "SoundPlayer.h"
@@ -172,9 +173,8 @@ void TForm1::BuildControls() {
   Panora->SetImageCacheCount(6);
   Panora->SetNoSelect(false);
   Panora->SetHistoryMaxCount(kHistoryItems);
-  Panora->SetDefBackground(platform::clWhite);
-  Panora->SetDefFontName("Times New Roman");
-  Panora->SetDefPreFontName("Courier New");
+  // The same defaults as `--render`, so a render shows what the window shows.
+  Scrivo::UseWindowDefaults(*Panora);
   Panora->SetPrintMarginLeft(2);
   Panora->SetPrintMarginRight(2);
   Panora->SetPrintMarginTop(3);

@@ -10,6 +10,7 @@
 #include "Htmlsubs/TextSection.h"
 #include "Scrivo/PaintPanel.h"
 #include "ViewerFixture.h"
+#include "support/DarkPalette.h"
 #include "platform/Colors.h"
 #include "reader/ModelFactory.h"
 
@@ -51,22 +52,7 @@ TEST_F(ViewerTest, AltTextOfAMissingPictureLiesOnThePage) {
 
 namespace {
 
-// A dark desktop theme for the length of a test.
-class DarkPalette {
- public:
-  DarkPalette() : saved_(QApplication::palette()) {
-    QPalette p;
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) p.setColor(role, QColor(0x20, 0x20, 0x20));
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-      p.setColor(role, QColor(0xE0, 0xE0, 0xE0));
-    p.setColor(QPalette::Link, QColor(0x80, 0xB0, 0xFF));
-    QApplication::setPalette(p);
-  }
-  ~DarkPalette() { QApplication::setPalette(saved_); }
-
- private:
-  QPalette saved_;
-};
+using testsupport::DarkPalette;
 
 // The colours the first text section's runs draw in: the text's, then the
 // link's, as #RRGGBB.

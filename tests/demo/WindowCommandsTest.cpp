@@ -155,7 +155,7 @@ TEST_F(WindowTest, TheFontDialogIsPresetAndItsChoiceKeptOnlyOnOk) {
     EXPECT_EQ(seen->ChosenFontColor, platform::clNavy);
     EXPECT_EQ(seen->ChosenSize, 12);
     EXPECT_EQ(seen->ChosenLinkColor, platform::clBlue);
-    EXPECT_EQ(seen->ChosenBackground(), platform::clWhite);
+    EXPECT_EQ(seen->ChosenBackground(), platform::clWindow);
     seen->FontSizeEdit->setValue(16);
     QTest::mouseClick(seen->FontColorGrid, Qt::LeftButton, {}, seen->FontColorGrid->CellRect(9).center());
     return int(QDialog::Rejected);
@@ -201,7 +201,7 @@ TEST_F(WindowTest, ResetInTheFontDialogGoesBackToTheComponentsSettings) {
   window->FontsClick();
   EXPECT_EQ(P().DefFontSize(), 14);
   EXPECT_EQ(P().DefHotSpotColor(), platform::clRed);
-  EXPECT_EQ(P().DefBackground(), platform::clWhite);
+  EXPECT_EQ(P().DefBackground(), platform::clWindow);
   EXPECT_EQ(P().DefFontName(), "Times New Roman");
 }
 

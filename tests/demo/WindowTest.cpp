@@ -18,9 +18,11 @@
 
 #include "Htmlsubs/FormControls.h"
 #include "WindowFixture.h"
+#include "Panora/Render.h"
 #include "demo/FindDialog.h"
 #include "demo/Submit.h"
 #include "platform/Colors.h"
+#include "support/DarkPalette.h"
 
 namespace demotest {
 namespace {
@@ -33,7 +35,7 @@ TEST_F(WindowTest, StartsEmptyWithTheComponentSetUp) {
   EXPECT_TRUE(window->Showimages->isChecked());
   EXPECT_EQ(P().HistoryMaxCount(), 6);
   EXPECT_EQ(P().ImageCacheCount(), 6);
-  EXPECT_EQ(P().DefBackground(), platform::clWhite);
+  EXPECT_EQ(P().DefBackground(), platform::clWindow);
   EXPECT_EQ(P().DefFontName(), "Times New Roman");
   EXPECT_DOUBLE_EQ(P().PrintMarginTop(), 3.0);
   EXPECT_DOUBLE_EQ(P().PrintMarginLeft(), 2.0);
@@ -47,6 +49,25 @@ TEST_F(WindowTest, StartsEmptyWithTheComponentSetUp) {
   // F3 opens, as does the desktop's own key.
   EXPECT_TRUE(window->Open1->shortcuts().contains(QKeySequence(Qt::Key_F3)));
   EXPECT_TRUE(window->Open1->shortcuts().contains(QKeySequence(QKeySequence::Open)));
+}
+
+TEST_F(WindowTest, TheWindowShowsAPageAsARenderOfItShowsIt) {
+  // A dark desktop theme, where a default of the window's own and the
+  // render's would part: the same page at the same size, pixel for pixel.
+  testsupport::DarkPalette theme;
+  Make();
+  Write("page.htm", Page("Colours", "<p>Some text and <a href=x.htm>a link</a>, a picture <img src=none.gif "
+                                    "alt=gone width=40 height=30> and <pre>fixed text</pre>"
+                                    "<table border=1><tr><td bgcolor=lightyellow>A cell</table>"));
+  ASSERT_TRUE(Open("page.htm"));
+  const QImage shown = P().grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage rendered = Panora::RenderFile(Real("page.htm"), P().width(), P().height());
+  ASSERT_EQ(shown.size(), rendered.size());
+  int differ = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) differ += shown.pixel(x, y) != rendered.pixel(x, y);
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() - 20).name(), testsupport::DarkPalette::Back.name());
 }
 
 TEST_F(WindowTest, OpeningSetsTheCaptionButtonsAndMenus) {
