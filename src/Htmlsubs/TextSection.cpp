@@ -2,6 +2,7 @@
 #include "Htmlsubs/TextSection.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "HTMLUn2/Symbols.h"
@@ -54,7 +55,7 @@ TSection::TSection(TSectionList& list, const TSection& source)
   Controls = source.Controls;  // the same control objects, not copies
 }
 
-TSection::~TSection() = default;
+TSection::~TSection() { ReleaseAdvances(); }
 
 std::unique_ptr<TSectionBase> TSection::Duplicate(TSectionList& list) const {
   return std::make_unique<TSection>(list, *this);
@@ -210,6 +211,75 @@ void TSection::FinishText() {
 
 // ---------------------------------------------------------------- measuring
 
+// The advance sums take four bytes a character, as much as the text itself
+// and more than everything else of a section. Few sections need them at one
+// time (the one being laid out, the ones in view, the one under the mouse),
+// so only the sections that made them last keep them: at most kSlots
+// sections and kUnits characters; the oldest gives them up for a new one.
+// Sums are made again when next needed (a layout makes them afresh anyway).
+class TAdvanceKeepers {
+ public:
+  static constexpr int kSlots = 256;
+  static constexpr int64_t kUnits = 256 * 1024;
+
+  static TAdvanceKeepers& Get() {
+    // Never destroyed: sections destroyed late in the program's exit still find it.
+    static auto* keepers = new TAdvanceKeepers();
+    return *keepers;
+  }
+
+  // The section has just made sums of units entries.
+  void Hold(TSection* s, int units) {
+    if (s->keepSlot_ >= 0) {
+      Slot& k = slots_[static_cast<std::size_t>(s->keepSlot_)];
+      total_ += units - k.Units;
+      k.Units = units;
+      return;
+    }
+    while (count_ > 0 && (count_ == kSlots || total_ + units > kUnits)) Evict();
+    const int at = (head_ + count_) % kSlots;
+    slots_[static_cast<std::size_t>(at)] = {s, units};
+    s->keepSlot_ = static_cast<int16_t>(at);
+    ++count_;
+    total_ += units;
+  }
+  // The section gave its sums up.
+  void Drop(TSection* s) {
+    Slot& k = slots_[static_cast<std::size_t>(s->keepSlot_)];
+    total_ -= k.Units;
+    k = {};
+    s->keepSlot_ = -1;
+  }
+
+ private:
+  struct Slot {
+    TSection* Section = nullptr;
+    int Units = 0;
+  };
+  void Evict() {
+    Slot& k = slots_[static_cast<std::size_t>(head_)];
+    if (TSection* s = k.Section) {
+      std::vector<int32_t>().swap(s->advances_);
+      s->advancesValid_ = false;
+      s->keepSlot_ = -1;
+    }
+    total_ -= k.Units;
+    k = {};
+    head_ = (head_ + 1) % kSlots;
+    --count_;
+  }
+  std::array<Slot, kSlots> slots_{};
+  int head_ = 0;
+  int count_ = 0;
+  int64_t total_ = 0;
+};
+
+void TSection::ReleaseAdvances() {
+  if (keepSlot_ >= 0) TAdvanceKeepers::Get().Drop(this);
+  std::vector<int32_t>().swap(advances_);
+  advancesValid_ = false;
+}
+
 const std::vector<int32_t>& TSection::Advances() {
   if (advancesValid_ && advances_.size() == static_cast<std::size_t>(IndexCount) + 1) return advances_;
   advances_.resize(static_cast<std::size_t>(IndexCount) + 1);
@@ -232,6 +302,7 @@ const std::vector<int32_t>& TSection::Advances() {
     }
   }
   advancesValid_ = true;
+  TAdvanceKeepers::Get().Hold(this, IndexCount + 1);
   return advances_;
 }
 

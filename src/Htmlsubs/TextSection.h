@@ -180,10 +180,7 @@ class TSection : public TSectionBase {
   const std::vector<int32_t>& Advances();
   void InvalidateAdvances() { advancesValid_ = false; }
   // Frees the advance sums; they are made again when next needed.
-  void ReleaseAdvances() {
-    std::vector<int32_t>().swap(advances_);
-    advancesValid_ = false;
-  }
+  void ReleaseAdvances();
   // Width of the text characters in [a, b), markers and objects excluded.
   int PlainWidth(int a, int b) {
     const auto& p = Advances();
@@ -200,8 +197,10 @@ class TSection : public TSectionBase {
   const TFontObj& RunFor(int pos, int& runEnd) const;
   int LineAt(int32_t y, int32_t& lineTop) const;
   void DrawMarker(platform::Canvas& canvas, int x, int32_t y, const LineRec& line);
+  friend class TAdvanceKeepers;
   std::vector<int32_t> advances_;
   bool advancesValid_ = false;
+  int16_t keepSlot_ = -1;  // the section's place among the holders of advance sums
   mutable int runHint_ = 0;  // the run RunFor found last
 };
 

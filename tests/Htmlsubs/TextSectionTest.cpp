@@ -326,6 +326,42 @@ TEST(TextSection, CopyAcrossLinesAddsLineBreaksAndIndentSpaces) {
   }
 }
 
+// Only the sections measured last keep their advance sums; the others make
+// them again when a hit test or a paint needs them, with the same result.
+TEST(TextSection, SectionsMeasuredLongAgoStillPlaceTheirCharacters) {
+  Doc d;
+  TMyFont bold = d.font;
+  bold.SetStyle(platform::fsBold);
+  std::vector<TSection*> sections;
+  for (int i = 0; i < 600; ++i) {
+    TSection& s = d.Text("line " + std::to_string(i) + " of ");
+    s.SwitchFont(d.list, bold);
+    s.AppendText(testsupport::W(std::string(static_cast<std::size_t>(i % 40 + 1), 'w') + " text"));
+    sections.push_back(&s);
+  }
+  d.Layout(2000);
+  for (TSection* s : sections) {
+    const int plain = s->Runs[1]->StartIndex;
+    const std::string text = platform::ToUtf8(s->Text());
+    for (int k : {3, plain, s->IndexCount - 2}) {
+      int x = 0;
+      int32_t y = 0;
+      ASSERT_TRUE(s->IndexToPoint(d.canvas, s->FirstIndex + k, x, y));
+      const int expected = k <= plain ? Doc::Width(text.substr(0, static_cast<std::size_t>(k)))
+                                      : Doc::Width(text.substr(0, static_cast<std::size_t>(plain))) +
+                                            Doc::Width(text.substr(static_cast<std::size_t>(plain),
+                                                                   static_cast<std::size_t>(k - plain)),
+                                                       12, platform::fsBold);
+      EXPECT_EQ(x, s->LineList[0]->StartX + expected) << text << " at " << k;
+      EXPECT_EQ(y, s->TopY);
+    }
+  }
+  // A layout again measures every section afresh: the same document.
+  const std::string first = d.Dump();
+  d.Layout(2000);
+  EXPECT_EQ(d.Dump(), first);
+}
+
 TEST(TextSection, SearchWithAndWithoutCase) {
   Doc d;
   d.Text("first section");
