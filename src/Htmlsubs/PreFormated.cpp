@@ -13,9 +13,10 @@ void TPreFormated::AppendText(const platform::TText& s) {
   if (n < static_cast<int>(s.size()) && platform::IsHighSurrogate(s[static_cast<std::size_t>(n - 1)])) --n;
   // Unlike running text, nothing collapses: runs of spaces are the layout.
   if (IndexCount + n + 1 > CharsSize) GrowBuffer(IndexCount + n + 100);
-  std::copy(s.data(), s.data() + n, Chars.begin() + IndexCount);
+  char16_t* units = Chars.Writable();
+  std::copy(s.data(), s.data() + n, units + IndexCount);
   IndexCount += n;
-  Chars[static_cast<std::size_t>(IndexCount)] = 0;
+  units[IndexCount] = 0;
   InvalidateAdvances();
 }
 
@@ -69,10 +70,6 @@ void TPlainTextBlock::StartLine() {
 void TPlainTextBlock::FinishText() {
   if (LineStarts.empty()) LineStarts.push_back(0);
   CloseLine();
-  // The block is complete: the slack of its growth goes back.
-  Chars.resize(static_cast<std::size_t>(IndexCount) + 1);
-  Chars.shrink_to_fit();
-  CharsSize = IndexCount + 1;
   LineStarts.shrink_to_fit();
   TPreFormated::FinishText();
 }

@@ -65,16 +65,17 @@ std::unique_ptr<TSectionBase> TSection::Duplicate(TSectionList& list) const {
 
 void TSection::GrowBuffer(int32_t n) {
   if (CharsSize >= n) return;
-  Chars.resize(static_cast<std::size_t>(n), 0);
+  Chars.resize(static_cast<std::size_t>(n));
   CharsSize = n;
 }
 
 void TSection::AppendRaw(const char16_t* s, int n) {
   if (n <= 0) return;
   if (IndexCount + n + 1 > CharsSize) GrowBuffer(IndexCount + n + 100);
-  std::copy(s, s + n, Chars.begin() + IndexCount);
+  char16_t* units = Chars.Writable();
+  std::copy(s, s + n, units + IndexCount);
   IndexCount += n;
-  Chars[static_cast<std::size_t>(IndexCount)] = 0;
+  units[IndexCount] = 0;
   InvalidateAdvances();
 }
 
@@ -88,9 +89,9 @@ platform::TText TSection::TakeLastWord(int maxLength) {
   }
   if (i == IndexCount || i <= runStart || Chars[static_cast<std::size_t>(i - 1)] != u' ') return {};
   // A surrogate pair stays whole: the cut is at the space before the word.
-  platform::TText word(Chars.begin() + i, Chars.begin() + IndexCount);
+  platform::TText word(Chars.data() + i, Chars.data() + IndexCount);
   IndexCount = i;
-  Chars[static_cast<std::size_t>(IndexCount)] = 0;
+  Chars.Writable()[IndexCount] = 0;
   InvalidateAdvances();
   return word;
 }
@@ -205,8 +206,12 @@ void TSection::SetClear(const platform::TText& clearValue) {
 
 void TSection::FinishText() {
   if (IndexCount == 0) return;
-  if (CharsSize <= IndexCount) GrowBuffer(IndexCount + 1);
-  Chars[static_cast<std::size_t>(IndexCount)] = 0;
+  // The section is complete: its buffer gives back the room it grew by.
+  CharsSize = IndexCount + 1;
+  Chars.resize(static_cast<std::size_t>(CharsSize));
+  Chars.Trim();
+  // (A copy sharing its source's text finds the 0 there already.)
+  if (Chars[static_cast<std::size_t>(IndexCount)] != 0) Chars.Writable()[IndexCount] = 0;
 }
 
 // ---------------------------------------------------------------- measuring

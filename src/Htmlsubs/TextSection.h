@@ -19,6 +19,7 @@
 #include "Htmlsubs/FormControls.h"
 #include "Htmlsubs/ImageObj.h"
 #include "Htmlsubs/Sections.h"
+#include "Htmlsubs/TextBuffer.h"
 
 namespace Htmlsubs {
 
@@ -70,7 +71,7 @@ class TSection : public TSectionBase {
   TSection(TSectionList& list, const TSection& source);
   ~TSection() override;
 
-  std::vector<char16_t> Chars;  // the text buffer; CharsSize units, IndexCount used
+  TTextBuffer Chars;  // the text buffer; CharsSize units, IndexCount used (shared by copies)
   int32_t CharsSize = 0;
   TFontList Runs;  // never empty
   TImageObjList Pictures;

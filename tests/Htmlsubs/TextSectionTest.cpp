@@ -417,7 +417,12 @@ TEST(TextSection, DuplicateIsLaidOutLikeTheOriginal) {
   auto* t = dynamic_cast<TSection*>((*copy)[0]);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->ListNumber, 4);
-  EXPECT_NE(t->Chars.data(), s.Chars.data());
+  // The copy reads the document's characters; a write makes them its own.
+  EXPECT_TRUE(t->Chars.Shares(s.Chars));
+  t->AppendText(u" more");
+  EXPECT_FALSE(t->Chars.Shares(s.Chars));
+  EXPECT_EQ(s.Text(), u"some words to wrap around here");
+  EXPECT_EQ(t->Text(), u"some words to wrap around here more");
 }
 
 TEST(TextSection, WidthRange) {
