@@ -21,6 +21,7 @@
 #include "HTMLUn2/ImageCache.h"
 #include "Htmlsubs/FormControls.h"
 #include "Htmlsubs/TextSection.h"
+#include "Scrivo/Accessible.h"
 #include "Scrivo/PaintPanel.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
@@ -94,6 +95,7 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
 // ------------------------------------------------------------ construction
 
 TScrivo::TScrivo(QWidget* owner) : QWidget(owner) {
+  InstallAccessibleFactory();
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::IBeamCursor);
   ScrollWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -417,6 +419,7 @@ void TScrivo::FinishLoad() {
   FlagScope layout(InLayout);
   Document->GetBackgroundImage();
   DoLayout();
+  NotifyAccessible(*this, TAccessibleChange::Document);
 }
 
 void TScrivo::LoadFromLines(const HtmlReader::TStringList& lines) {
@@ -492,6 +495,7 @@ void TScrivo::ClearDocument() {
   AnchorPos = -1;
   StopSound();
   Invalidate();
+  NotifyAccessible(*this, TAccessibleChange::Document);
 }
 
 bool TScrivo::ScrollToAnchor(const std::string& name) {
@@ -729,6 +733,7 @@ void TScrivo::focusInEvent(QFocusEvent* event) {
   // press only focuses and must not start a selection.
   focusedByClick_ = event->reason() == Qt::MouseFocusReason;
   RedrawBorder();
+  NotifyAccessible(*this, TAccessibleChange::Focus);
   if (OnEnter) OnEnter(this);
 }
 

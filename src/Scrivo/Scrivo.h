@@ -201,6 +201,8 @@ class TScrivo : public QWidget {
   // The link the focus is on; false when none is.
   bool FocusedLink(HTMLUn2::TUrlTarget& link);
   void ClearLinkFocus();
+  // Focuses the first stop that starts at or after the cursor index.
+  bool FocusStopAt(int32_t index);
 
   // ---- printing ------------------------------------------------------------------
   // Prints pages first to last (counting from 1) of the document on the

@@ -8,6 +8,7 @@
 
 #include "Htmlsubs/FormControls.h"
 #include "Htmlsubs/SectionList.h"
+#include "Scrivo/Accessible.h"
 #include "Scrivo/PaintPanel.h"
 #include "Scrivo/Scrivo.h"
 #include "platform/Controls.h"
@@ -32,6 +33,7 @@ bool TScrivo::MoveFocusFrom(int32_t from, bool backwards) {
   const int32_t oldBegin = Document->FocusBegin, oldEnd = Document->FocusEnd;
   Document->FocusBegin = Document->FocusEnd = 0;
   if (oldEnd > oldBegin) InvalidateSelectionChange(oldBegin, oldEnd);
+  NotifyAccessible(*this, TAccessibleChange::Focus);
   if (!next) return false;
   if (next->Control) {
     next->Control->Control->SetFocus();
@@ -73,7 +75,10 @@ void TScrivo::ClearLinkFocus() {
   if (Document->FocusEnd <= Document->FocusBegin) return;
   Document->FocusBegin = Document->FocusEnd = 0;
   Panel->update();
+  NotifyAccessible(*this, TAccessibleChange::Focus);
 }
+
+bool TScrivo::FocusStopAt(int32_t index) { return MoveFocusFrom(index - 1, false); }
 
 bool TScrivo::focusNextPrevChild(bool next) {
   // Tab in the viewer itself; a control's own tab key comes through the

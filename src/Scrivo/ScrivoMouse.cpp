@@ -16,6 +16,7 @@
 #include "Htmlsubs/FormControls.h"
 #include "Htmlsubs/ImageObj.h"
 #include "Htmlsubs/TextSection.h"
+#include "Scrivo/Accessible.h"
 #include "Scrivo/PaintPanel.h"
 #include "Scrivo/Scrivo.h"
 #include "Scrivo/ScrivoScopes.h"
@@ -106,6 +107,7 @@ bool TScrivo::BandOf(int32_t from, int32_t to, int& top, int& bottom) {
 }
 
 void TScrivo::InvalidateSelectionChange(int32_t oldBegin, int32_t oldEnd) {
+  NotifyAccessible(*this, TAccessibleChange::Selection);
   const int32_t newBegin = Document->SelBegin, newEnd = Document->SelEnd;
   const bool oldEmpty = oldEnd <= oldBegin, newEmpty = newEnd <= newBegin;
   if (oldEmpty && newEmpty) return;
@@ -156,6 +158,7 @@ void TScrivo::PanelMouseDown(TMouseButton button, TShiftState shift, int x, int 
     Document->SelBegin = Document->SelEnd = AnchorPos;
     if (oldBegin != oldEnd) InvalidateSelectionChange(oldBegin, oldEnd);
     CaretPos = AnchorPos;
+    NotifyAccessible(*this, TAccessibleChange::Selection);
   }
 }
 
@@ -395,6 +398,7 @@ void TScrivo::SelectAllText() {
   Document->SelBegin = 0;
   Document->SelEnd = last.FirstIndex + last.IndexCount;
   Panel->update();
+  NotifyAccessible(*this, TAccessibleChange::Selection);
 }
 
 void TScrivo::CopySelection() { Document->CopySelectionToClipboard(); }
