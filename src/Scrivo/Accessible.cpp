@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QChildEvent>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
@@ -211,6 +213,8 @@ struct TChild {
   Htmlsubs::TFormControlObj* Control = nullptr;  // not owned; null for a link
   QAccessibleInterface* Own = nullptr;  // the link's, or the control's stand-in (registered)
 };
+
+void NameControl(Htmlsubs::TFormControlObj& control);
 
 QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -714,12 +718,9 @@ QAccessibleInterface* TDocumentAccessible::child(int index) const {
   if (index < 0 || index >= static_cast<int>(c.size())) return nullptr;
   const TChild& entry = c[static_cast<std::size_t>(index)];
   if (QWidget* w = ControlWindow(entry)) {
-    // The window's own accessible, named after the control when it has no
-    // caption of its own (a field, list or box is named by its NAME).
-    QWidget* inner = entry.Control->Control->Widget();
-    if (inner && inner->accessibleName().isEmpty() && entry.Control->Control->Kind() != platform::ControlKind::Button &&
-        !entry.Control->Name.empty())
-      inner->setAccessibleName(QString::fromStdU16String(entry.Control->Name));
+    // The window's own accessible (named, should it have been made before
+    // anyone listened).
+    NameControl(*entry.Control);
     return QAccessible::queryAccessibleInterface(w);
   }
   return entry.Own;
@@ -808,12 +809,23 @@ class TPendingEvents : public QObject {
       Send(reorder);
     }
     if (has(TAccessibleChange::Selection) || has(TAccessibleChange::Document)) {
+      // Only what moved is told (the link focus repaints through the
+      // selection's path too).
       int start = 0, end = 0;
       document->selection(0, &start, &end);
-      QAccessibleTextSelectionEvent selection(document, start, end);
-      Send(selection);
-      QAccessibleTextCursorEvent caret(document, document->cursorPosition());
-      Send(caret);
+      const int caretAt = document->cursorPosition();
+      const bool fresh = has(TAccessibleChange::Document);
+      if (fresh || start != lastStart_ || end != lastEnd_) {
+        QAccessibleTextSelectionEvent selection(document, start, end);
+        Send(selection);
+      }
+      if (fresh || caretAt != lastCaret_) {
+        QAccessibleTextCursorEvent caret(document, caretAt);
+        Send(caret);
+      }
+      lastStart_ = start;
+      lastEnd_ = end;
+      lastCaret_ = caretAt;
     }
     if (has(TAccessibleChange::Focus) && viewer_->hasFocus()) {
       QAccessibleInterface* target = document->focusChild();
@@ -825,16 +837,53 @@ class TPendingEvents : public QObject {
   TScrivo* viewer_;  // the parent
   unsigned bits_ = 0;
   bool scheduled_ = false;
+  int lastStart_ = 0, lastEnd_ = 0, lastCaret_ = 0;  // as last told
+};
+
+// Names a form control's window after the control's NAME when it has no
+// caption of its own (a field, list or box), so that the control is named
+// when it first takes the focus.
+void NameControl(Htmlsubs::TFormControlObj& control) {
+  platform::PlatformControl* pc = control.Control.get();
+  QWidget* w = pc && pc->HasWidget() ? pc->Widget() : nullptr;
+  if (!w || pc->Kind() == platform::ControlKind::Button || control.Name.empty() || !w->accessibleName().isEmpty())
+    return;
+  w->setAccessibleName(QString::fromStdU16String(control.Name));
+}
+
+// Watches the panel for control windows being made (they are made when
+// first shown) while assistive technology listens.
+class TControlWatcher : public QObject {
+ public:
+  explicit TControlWatcher(TScrivo& viewer) : QObject(viewer.Panel), viewer_(viewer) {
+    viewer.Panel->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ChildPolished && watched == viewer_.Panel && Listening() && viewer_.Document &&
+        viewer_.Document->FormControls) {
+      QObject* child = static_cast<QChildEvent*>(event)->child();
+      for (Htmlsubs::TFormControlObj* c : *viewer_.Document->FormControls)
+        if (c->Control && c->Control->HasWidget() && c->Control->Window() == child) {
+          NameControl(*c);
+          break;
+        }
+    }
+    return false;
+  }
+
+ private:
+  TScrivo& viewer_;  // owns the panel, which owns this watcher
 };
 
 }  // namespace
 
-void InstallAccessibleFactory() {
+void MakeAccessible(TScrivo& viewer) {
   static const bool installed = [] {
     QAccessible::installFactory(Factory);
     return true;
   }();
   (void)installed;
+  new TControlWatcher(viewer);
 }
 
 void SetAccessibleEventSink(TAccessibleEventSink sink) { Sink() = std::move(sink); }

@@ -34,8 +34,9 @@ class TScrivo;
 // What changed in a viewer.
 enum class TAccessibleChange : uint8_t { Document, Selection, Focus };
 
-// Registers the viewers' accessible factory (the first call only).
-void InstallAccessibleFactory();
+// Registers the viewers' accessible factory (the first call only) and
+// watches the viewer's panel for the windows of form controls.
+void MakeAccessible(TScrivo& viewer);
 // The accessible document forgets what it derived from the old document at
 // once; while accessibility is active the events follow after the current
 // event.

@@ -95,7 +95,6 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons) {
 // ------------------------------------------------------------ construction
 
 TScrivo::TScrivo(QWidget* owner) : QWidget(owner) {
-  InstallAccessibleFactory();
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::IBeamCursor);
   ScrollWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -139,6 +138,7 @@ TScrivo::TScrivo(QWidget* owner) : QWidget(owner) {
                         defBackground_);
   Panel->Color = defBackground_;
   Panel->OnPaint = [this](platform::Canvas& canvas) { PaintDocument(canvas); };
+  MakeAccessible(*this);
 
   resize(150, 150);
   FrameBox->setGeometry(rect());
