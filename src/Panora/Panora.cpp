@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "HTMLUn2/Helpers.h"
+#include "Panora/Accessible.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
 
@@ -75,6 +76,7 @@ class TPanora::OwnBusyScope {
 // ---------------------------------------------------------------- construction
 
 TPanora::TPanora(QWidget* owner) : QWidget(owner) {
+  InstallFrameAccessibles();
   resize(150, 150);
   setFocusPolicy(Qt::NoFocus);
   TopSet = NewTopSet();

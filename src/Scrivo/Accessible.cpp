@@ -206,12 +206,24 @@ struct CharBoxes {
   }
 };
 
+// The interface of a link or of a control's stand-in.
+class TDocumentChild : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  // The document changed: until the interface is deleted (after the
+  // current event, since a screen reader's call may be running in it) it
+  // is invalid and no longer touches the document.
+  virtual void Detach() { detached_ = true; }
+
+ protected:
+  bool detached_ = false;
+};
+
 // A child of the document: a link, or a form control that takes the focus.
 struct TChild {
   int32_t Begin = 0, End = 0;  // cursor indices
   HTMLUn2::TUrlTarget Link;    // a link's
   Htmlsubs::TFormControlObj* Control = nullptr;  // not owned; null for a link
-  QAccessibleInterface* Own = nullptr;  // the link's, or the control's stand-in (registered)
+  TDocumentChild* Own = nullptr;  // the link's, or the control's stand-in (registered)
 };
 
 void NameControl(Htmlsubs::TFormControlObj& control);
@@ -243,7 +255,7 @@ class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInte
   }
   ~TDocumentAccessible() override {
     Documents().erase(key_);
-    DropChildren();
+    DropChildren(false);
   }
 
   TPaintPanel* Panel() const { return qobject_cast<TPaintPanel*>(object()); }
@@ -259,7 +271,7 @@ class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInte
   void Forget() {
     if (text_) previousText_ = std::move(text_->Text);
     text_.reset();
-    DropChildren();
+    DropChildren(true);
   }
   QString TakePreviousText() { return std::exchange(previousText_, QString()); }
 
@@ -508,11 +520,24 @@ class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInte
     signature_ = now;
     const_cast<TDocumentAccessible*>(this)->Forget();
   }
-  void DropChildren() {
+  void DropChildren(bool later) {
+    std::vector<QAccessible::Id> ids;
     for (const TChild& c : children_)
-      if (c.Own) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(c.Own));
+      if (c.Own) {
+        c.Own->Detach();
+        ids.push_back(QAccessible::uniqueId(c.Own));
+      }
     children_.clear();
     childrenValid_ = false;
+    if (ids.empty()) return;
+    auto drop = [ids] {
+      for (QAccessible::Id id : ids)
+        if (QAccessible::accessibleInterface(id)) QAccessible::deleteAccessibleInterface(id);
+    };
+    if (later && Panel())
+      QMetaObject::invokeMethod(Panel(), drop, Qt::QueuedConnection);
+    else
+      drop();
   }
 
   const QObject* key_;  // the panel, also while it is being freed
@@ -528,12 +553,12 @@ class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInte
   mutable bool childrenValid_ = false;
 };
 
-class TLinkAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TLinkAccessible : public TDocumentChild {
  public:
   TLinkAccessible(TDocumentAccessible* document, const TChild& stop)
       : document_(document), begin_(stop.Begin), end_(stop.End), link_(stop.Link) {}
 
-  bool isValid() const override { return document_->isValid() && document_->Viewer(); }
+  bool isValid() const override { return !detached_ && document_->isValid() && document_->Viewer(); }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return document_->window(); }
   QAccessibleInterface* parent() const override { return document_; }
@@ -609,12 +634,16 @@ class TLinkAccessible : public QAccessibleInterface, public QAccessibleActionInt
 // A form control whose window is not made yet (controls get their windows
 // when first scrolled into view): its role, name and value from the
 // control's own state.
-class TControlStandIn : public QAccessibleInterface, public QAccessibleActionInterface {
+class TControlStandIn : public TDocumentChild {
  public:
   TControlStandIn(TDocumentAccessible* document, Htmlsubs::TFormControlObj* control, int32_t at)
       : document_(document), control_(control), at_(at) {}
 
-  bool isValid() const override { return document_->isValid() && document_->Viewer(); }
+  void Detach() override {
+    TDocumentChild::Detach();
+    control_ = nullptr;
+  }
+  bool isValid() const override { return control_ && document_->isValid() && document_->Viewer(); }
   QObject* object() const override { return nullptr; }
   QWindow* window() const override { return document_->window(); }
   QAccessibleInterface* parent() const override { return document_; }
@@ -623,6 +652,7 @@ class TControlStandIn : public QAccessibleInterface, public QAccessibleActionInt
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QAccessible::Role role() const override {
+    if (!control_) return QAccessible::NoRole;
     switch (Kind()) {
       case platform::ControlKind::Button: return QAccessible::Button;
       case platform::ControlKind::CheckBox: return QAccessible::CheckBox;
@@ -634,6 +664,7 @@ class TControlStandIn : public QAccessibleInterface, public QAccessibleActionInt
   }
   void setText(QAccessible::Text, const QString&) override {}
   QString text(QAccessible::Text t) const override {
+    if (!control_) return {};
     const platform::PlatformControl& c = *control_->Control;
     if (t == QAccessible::Name)
       return Kind() == platform::ControlKind::Button ? QString::fromStdU16String(c.Text())
@@ -659,6 +690,7 @@ class TControlStandIn : public QAccessibleInterface, public QAccessibleActionInt
   QRect rect() const override { return document_->ToScreen(document_->RangeRect(at_, at_ + 1)); }
   QAccessible::State state() const override {
     QAccessible::State s;
+    if (!control_) return s;
     s.focusable = true;
     s.offscreen = true;  // not shown until the window is made
     if (Kind() == platform::ControlKind::CheckBox || Kind() == platform::ControlKind::RadioButton) {
@@ -676,7 +708,7 @@ class TControlStandIn : public QAccessibleInterface, public QAccessibleActionInt
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
   void doAction(const QString& name) override {
     // The focus makes the window, which from then on answers for the control.
-    if (name == setFocusAction()) control_->Control->SetFocus();
+    if (control_ && name == setFocusAction()) control_->Control->SetFocus();
   }
 
  private:
@@ -687,11 +719,13 @@ class TControlStandIn : public QAccessibleInterface, public QAccessibleActionInt
 };
 
 const std::vector<TChild>& TDocumentAccessible::Children() const {
+  static const std::vector<TChild> none;
+  TScrivo* v = Viewer();
+  if (!v) return none;  // the controls may be gone already
   CheckSignature();
   if (childrenValid_) return children_;
   childrenValid_ = true;
-  TScrivo* v = Viewer();
-  if (!v || v->InLayout) return children_;
+  if (v->InLayout) return children_;
   std::vector<Htmlsubs::TFocusStop> stops;
   v->Document->CollectFocusStops(stops);
   auto* self = const_cast<TDocumentAccessible*>(this);
