@@ -1,5 +1,6 @@
 #include "HTMLUn2/Helpers.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <new>
 
@@ -77,17 +78,35 @@ std::string UrlToDosPath(const std::string& name) {
   if (s.find('/') != std::string::npos) {
     for (char& c : s)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if ((p = s.find("file:///")) != std::string::npos)
-      s.erase(p, 8);
-    else if ((p = s.find("file://")) != std::string::npos)
-      s.erase(p, 7);
+    if ((p = s.find("file://")) != std::string::npos) {
+      // "file://" and the host, when it is this machine's; the slash after
+      // them goes only before a drive ("file:///c|/dir"): without one the
+      // name starts at the root.
+      std::size_t end = p + 7;
+      if (s.compare(end, 9, "localhost") == 0 && (end + 9 == s.size() || s[end + 9] == '/')) end += 9;
+      if (end < s.size() && s[end] == '/' && end + 2 < s.size() && (s[end + 2] == '|' || s[end + 2] == ':') &&
+          std::isalpha(static_cast<unsigned char>(s[end + 1])))
+        ++end;
+      s.erase(p, end - p);
+    }
     ReplaceChar(s, '|', ':');
     ReplaceChar(s, '/', '\\');
   }
   return s;
 }
 
+bool IsFileUrl(const std::string& name) {
+  const std::string s = TrimBlanks(name);
+  if (s.size() < 5) return false;
+  std::string scheme = s.substr(0, 5);
+  for (char& c : scheme)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return scheme == "file:";
+}
+
 std::string ServerUrlToDosPath(const std::string& name, const std::string& root) {
+  // A file URL names its file whole, never below the server root.
+  if (IsFileUrl(name)) return UrlToDosPath(TrimBlanks(name));
   std::string s = UrlToDosPath(name);
   if (!s.empty() && s[0] == '\\') s = ShortString(root + s);
   return s;

@@ -39,13 +39,19 @@ class AllocRec {
 //  1. The first ".html" (case-sensitive) loses its last letter.
 //  2. Hexadecimal escapes are decoded (see DecodeHexEscapes).
 //  3. Only when the text contains a "/": it is lower-cased, the first
-//     "file:///" (else the first "file://") is deleted, every "|" becomes ":"
-//     and every "/" a backslash.
+//     "file://" is deleted with a host "localhost" after it, and with the
+//     next "/" when a drive follows ("file:///c|/dir" gives "c:\dir", while
+//     "file:///tmp/p.htm" keeps its root: "\tmp\p.htm"); every "|" becomes
+//     ":" and every "/" a backslash.
 // The name is taken as a string of at most 255 characters.
 std::string UrlToDosPath(const std::string& name);
 
+// True when name (blanks around it aside) starts with "file:", in any case.
+bool IsFileUrl(const std::string& name);
+
 // UrlToDosPath of the name, with root put in front (unchanged, no separator
-// added) when the result begins with a backslash.
+// added) when the result begins with a backslash. A file URL (blanks around
+// it dropped) never gets the root.
 std::string ServerUrlToDosPath(const std::string& name, const std::string& root);
 
 // Replaces "%XY" escapes from the left, restarting at the first "%" after each

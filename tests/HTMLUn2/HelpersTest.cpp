@@ -34,6 +34,9 @@ TEST(UrlToDosPath, Cases) {
       {"A%2FB", "a\\b"},                     // a decoded "/" counts as a slash
       {"", ""},
       {"FILE:///C|/X", "c:\\x"},             // lower-cased before the prefix test
+      // A local file URL without a drive names a file from the root.
+      {"file:///tmp/dir/page.htm", "\\tmp\\dir\\page.htm"},
+      {"file://localhost/tmp/my%20page.html", "\\tmp\\my page.htm"},
       {"dir\\Name.htm", "dir\\Name.htm"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.out, UrlToDosPath(c.in)) << c.in;
@@ -49,6 +52,9 @@ TEST(ServerUrlToDosPath, RootOnlyForALeadingBackslash) {
   EXPECT_EQ("docs\\a.htm", ServerUrlToDosPath("docs/a.htm", "C:\\ROOT"));
   EXPECT_EQ("C:\\ROOT\\\\a.htm", ServerUrlToDosPath("/a.htm", "C:\\ROOT\\"));  // no separator removed
   EXPECT_EQ("", ServerUrlToDosPath("", "C:\\ROOT"));
+  // A file URL names its file whole: never below the root.
+  EXPECT_EQ("\\docs\\a.htm", ServerUrlToDosPath("file:///docs/a.htm", "C:\\ROOT"));
+  EXPECT_EQ("\\docs\\a.htm", ServerUrlToDosPath("  FILE:///docs/a.htm", "C:\\ROOT"));
 }
 
 TEST(TrimBlanks, Cases) {

@@ -2,6 +2,7 @@
 #include "PanoraFixture.h"
 
 #include "platform/Errors.h"
+#include "platform/FileNames.h"
 
 using namespace panoratest;
 
@@ -124,6 +125,42 @@ TEST_F(LinkTargets, ALinkInATreeOfOneViewerOpensANewTopDocument) {
   std::vector<std::string> names;
   for (const std::string& n : panora->HistoryNames()) names.push_back(Panora::BaseNameOf(n));
   EXPECT_EQ(names, (std::vector<std::string>{"b.htm", "a.htm", "top.htm"}));
+}
+
+TEST_F(LinkTargets, AFileUrlOpensTheLocalFile) {
+  // A link may name a local page by its file URL: escapes decoded, an
+  // anchor scrolled to, in a document of its own and in a frame.
+  const std::string far = Write("far away/far.htm", Page("Far", 60));
+  std::string escaped = "file://" + dir.Path() + "/far%20away/far.htm";
+  struct Case {
+    std::string url;
+    bool anchored;
+  };
+  const Case cases[] = {
+      {"file://" + dir.Path() + "/far away/far.htm", false},
+      {escaped, false},
+      {escaped + "#p40", true},
+      {"FILE://localhost" + dir.Path() + "/far%20away/far.htm#p40", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    Open("a.htm");
+    Click(1, c.url);
+    EXPECT_EQ(panora->TopTitle(), "Far");
+    EXPECT_EQ(panora->TopFileName(), platform::ExpandFileName(far));
+    EXPECT_EQ(Frames()[0]->DocViewer->VPos() > 0, c.anchored);
+    EXPECT_EQ(platform::ExpandFileName(panora->ResolveFileName(c.url.substr(0, c.url.find('#')))),
+              platform::ExpandFileName(far));
+    // In a frame of a set.
+    Open("top.htm");
+    Click(1, c.url);
+    EXPECT_EQ(Title(1), "Far");
+    EXPECT_EQ(panora->TopTitle(), "Top");
+  }
+  // The server root is for names rooted at "/", not for file URLs.
+  panora->SetServerRoot(dir.Path() + "/nowhere");
+  EXPECT_EQ(platform::ExpandFileName(panora->ResolveFileName(escaped)), platform::ExpandFileName(far));
+  EXPECT_EQ(testsupport::TakeReports(), "");
 }
 
 TEST_F(LinkTargets, AFailedLoadIntoAFrameRestoresWhatItShowed) {

@@ -198,6 +198,10 @@ TEST_F(ViewerTest, ResolveFileNameRules) {
   viewer->AssignBase("");
   viewer->SetServerRoot(dir.Path());
   EXPECT_EQ(viewer->ResolveFileName("/sub/next.htm"), platform::ExpandFileName(dir.Path() + "/sub/next.htm"));
+  // A file URL names a local file whole, whatever the root and the base.
+  viewer->AssignBase(dir.Path() + "/sub/");
+  EXPECT_EQ(viewer->ResolveFileName("file://" + dir.Path() + "/sub/next.htm"),
+            platform::ExpandFileName(dir.Path() + "/sub/next.htm"));
 }
 
 TEST_F(ViewerTest, FollowingLinks) {
