@@ -181,6 +181,12 @@ void TFrame::CreateDocViewer() {
   v->SetDefFontSize(host->DefFontSize());
   v->SetDefFontName(host->DefFontName());
   v->SetDefPreFontName(host->DefPreFontName());
+  v->SetZoom(host->Zoom());
+  // A frame's zoom keys zoom every frame.
+  v->OnZoomRequest = [host](QObject* s, double factor) {
+    host->SetZoom(factor);
+    if (host->OnZoomChange) host->OnZoomChange(s, host->Zoom());
+  };
   v->SetOnFormSubmit(host->OnFormSubmit());
   v->SetOnBitmapRequest(host->OnBitmapRequest());
   v->SetOnImageRequest(host->OnImageRequest());

@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "HTMLUn2/Helpers.h"
@@ -462,6 +463,16 @@ void TPanora::SetDefPreFontName(const std::string& value) {
   if (SameTextIgnoringCase(name, defPreFontName_)) return;
   defPreFontName_ = name;
   ForEachViewer([&name](Scrivo::TScrivo& v) { v.SetDefPreFontName(name); });
+}
+
+void TPanora::SetZoom(double factor) {
+  if (!std::isfinite(factor) || IsBusy()) return;
+  factor = std::clamp(factor, Scrivo::kMinZoom, Scrivo::kMaxZoom);
+  if (factor == zoom_) return;
+  zoom_ = factor;
+  // Every viewer, also those of the sets kept for the history, so that a
+  // step back shows them at the same factor.
+  for (Scrivo::TScrivo* v : findChildren<Scrivo::TScrivo*>()) v->SetZoom(factor);
 }
 
 void TPanora::SetDefFontSize(int value) {

@@ -165,6 +165,11 @@ class TPanora : public QWidget {
   void SetPrintMarginRight(double value);
   void SetPrintMarginTop(double value);
   void SetPrintMarginBottom(double value);
+  // Every frame shows its document Zoom() times its size (Scrivo::TScrivo::
+  // SetZoom), the frames of the sets the history keeps too. The zoom keys
+  // and Ctrl+wheel in any frame zoom all frames alike and raise OnZoomChange.
+  double Zoom() const { return zoom_; }
+  void SetZoom(double factor);  // clamped to 30% to 300%; ignored while busy
   // Trimmed, without one final backslash (plain: viewers made later take it).
   const std::string& ServerRoot() const { return serverRoot_; }
   void SetServerRoot(const std::string& value);
@@ -197,6 +202,9 @@ class TPanora : public QWidget {
   // A link aimed at a target that names no frame of the tree (_blank too).
   TWindowRequestEvent OnBlankWindowRequest;
   TNotifyEvent OnHistoryChange;
+  // The user zoomed in a frame (with its keys or the wheel); every frame has
+  // the new factor already. Sender is the frame's viewer.
+  Scrivo::TZoomEvent OnZoomChange;
   // The component became busy or idle.
   TProcessingEvent OnProcessing;
   // Only the first assigned of these four is asked, in this order:
@@ -277,6 +285,7 @@ class TPanora : public QWidget {
   platform::TColor defFontColor_ = platform::clBtnText;
   platform::TColor defHotSpotColor_ = platform::clBlue;
   int cursor_ = 2;
+  double zoom_ = 1.0;
   double printMargins_[4] = {2.0, 2.0, 2.0, 2.0};
   std::string serverRoot_;
   TFormSubmitEvent onFormSubmit_;

@@ -64,14 +64,25 @@ void TPaintPanel::DrawBackground(platform::Canvas& canvas, const platform::Rect&
 
 void TPaintPanel::RenderRect(QImage& image, const QRect& r) {
   QPainter mem(&image);
+  const double zoom = Viewer->Zoom();
+  // Zoomed, or on a screen of several device pixels per pixel, pictures are
+  // resampled smoothly rather than by repeating pixels.
+  if (zoom != 1.0 || image.devicePixelRatio() != 1.0) mem.setRenderHint(QPainter::SmoothPixmapTransform);
   mem.translate(-r.left(), -r.top());
+  // The document paints in its own pixels; the painter scales them to the
+  // panel's, so glyphs, lines and pictures are drawn at the zoomed size.
+  QRect d = r;
+  if (zoom != 1.0) {
+    mem.scale(zoom, zoom);
+    d = QRectF(r.left() / zoom, r.top() / zoom, r.width() / zoom, r.height() / zoom).toAlignedRect();
+  }
   platform::QtCanvas canvas(mem);
   MemCanvas = &canvas;
   struct Detach {
     TPaintPanel* panel;
     ~Detach() { panel->MemCanvas = nullptr; }
   } detach{this};
-  DrawBackground(canvas, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}, Viewer->HBar->value(),
+  DrawBackground(canvas, {d.left(), d.top(), d.left() + d.width(), d.top() + d.height()}, Viewer->HBar->value(),
                  Viewer->Document->YOffset);
   if (OnPaint) OnPaint(canvas);
 }

@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "HTMLUn2/Helpers.h"
@@ -131,9 +132,7 @@ TScrivo::TScrivo(QWidget* owner) : QWidget(owner) {
   };
   // An animated image that moved to its next frame repaints only its own
   // rectangle of the panel (image work).
-  Document->InvalidateRect = [this](const platform::Rect& r) {
-    Panel->update(QRect(r.Left, r.Top, r.Width(), r.Height()));
-  };
+  Document->InvalidateRect = [this](const platform::Rect& r) { Panel->update(PanelRectOf(r)); };
   Document->SetDefaults(defFontName_, defPreFontName_, defFontSize_, defFontColor_, defHotSpotColor_,
                         defBackground_);
   Panel->Color = defBackground_;
@@ -671,6 +670,16 @@ void TScrivo::keyPressEvent(QKeyEvent* event) {
     ClearLinkFocus();
     return;
   }
+  if (shift & ssCtrl) {
+    // Ctrl+plus is Ctrl+= on most keyboards, and Ctrl+Shift+= on some.
+    switch (key) {
+      case Qt::Key_Plus:
+      case Qt::Key_Equal: RequestZoom(ZoomStep(zoom_, 1)); return;
+      case Qt::Key_Minus: RequestZoom(ZoomStep(zoom_, -1)); return;
+      case Qt::Key_0: RequestZoom(1.0); return;
+      default: break;
+    }
+  }
   HTMLUn2::TUrlTarget focused;
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && FocusedLink(focused)) {
     FollowLinkFromEvent(focused);
@@ -706,9 +715,13 @@ void TScrivo::keyPressEvent(QKeyEvent* event) {
   // along, but only the uncovered strip is painted, so the controls outside
   // it would not be placed: a page with controls is painted whole.
   const bool hasControls = Document->FormControls && !Document->FormControls->empty();
-  if (std::abs(np - p) == VBar->singleStep() && oldOffset == p * kVScrollStep && !hasControls) {
-    Panel->scroll(0, (p - np) * kVScrollStep);  // only the uncovered strip is painted
-    Document->AnimationsScrolled((p - np) * kVScrollStep, {0, 0, Panel->width(), Panel->height()});
+  // Zoomed, the pixels may only move when a step is a whole number of
+  // panel pixels, so that what moved matches what a paint would draw there.
+  const double moved = (p - np) * kVScrollStep * zoom_;
+  if (std::abs(np - p) == VBar->singleStep() && oldOffset == p * kVScrollStep && !hasControls &&
+      moved == std::round(moved)) {
+    Panel->scroll(0, static_cast<int>(moved));  // only the uncovered strip is painted
+    Document->AnimationsScrolled((p - np) * kVScrollStep, {0, 0, ViewWidth(), ViewHeight()});
   } else
     Panel->update();
 }
@@ -722,6 +735,12 @@ void TScrivo::keyReleaseEvent(QKeyEvent* event) {
 void TScrivo::wheelEvent(QWheelEvent* event) {
   // Three bar steps per notch of the wheel.
   const int notches = event->angleDelta().y() / 120;
+  // With Ctrl a notch away from the user zooms in, one towards him out.
+  if (event->modifiers() & Qt::ControlModifier) {
+    if (notches != 0) RequestZoom(ZoomStep(zoom_, notches > 0 ? 1 : -1));
+    event->accept();
+    return;
+  }
   if (notches == 0 || !VBar->isVisible()) return;
   SetVPos(VPos() - notches * 3);
   event->accept();

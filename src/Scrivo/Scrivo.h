@@ -14,6 +14,7 @@
 //
 // The vertical bar counts in steps of 16 pixels (bar position P shows
 // document y P x 16 at the top of the panel); the horizontal bar in pixels.
+#include <QRect>
 #include <QWidget>
 
 #include <cstdint>
@@ -67,6 +68,9 @@ constexpr int kMaxImageCacheCount = 20;
 constexpr int kMaxMargin = 50;
 // Smallest default font size.
 constexpr int kMinDefFontSize = 6;
+// The zoom factor's range (1 shows the document at its own size).
+constexpr double kMinZoom = 0.3;
+constexpr double kMaxZoom = 3.0;
 
 // One history entry's position.
 struct PositionObj {
@@ -97,6 +101,8 @@ using TMouseEvent = std::function<void(QObject* Sender, TMouseButton Button, TSh
 using TMouseMoveEvent = std::function<void(QObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(QObject* Sender, int& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(QObject* Sender, char16_t& Key)>;
+// The user asked for another zoom factor (already clamped to the range).
+using TZoomEvent = std::function<void(QObject* Sender, double Factor)>;
 
 class TScrivo : public QWidget {
   Q_OBJECT
@@ -203,6 +209,31 @@ class TScrivo : public QWidget {
   void ClearLinkFocus();
   // Focuses the first stop that starts at or after the cursor index.
   bool FocusStopAt(int32_t index);
+
+  // ---- zoom ----------------------------------------------------------------------
+  // The whole document (text, pictures, tables, rules, form controls) is
+  // shown Zoom() times its size: laid out for the panel width divided by the
+  // factor and painted through a scaled painter, so text is drawn at the
+  // scaled size, not magnified. Scroll positions, hit tests, selection and
+  // the document events stay in document pixels; printing is never zoomed.
+  double Zoom() const { return zoom_; }
+  // Clamped to kMinZoom..kMaxZoom; ignored while busy. Keeps the text at the
+  // top of the window where it is.
+  void SetZoom(double factor);
+  // The next factor of the zoom steps above (direction > 0) or below
+  // (direction < 0) the factor given; direction 0 gives 1.
+  static double ZoomStep(double from, int direction);
+  // Ctrl+plus (and Ctrl+=), Ctrl+minus, Ctrl+0 and Ctrl+wheel ask for a
+  // factor: handed to OnZoomRequest when one is set (a frame set zooms all
+  // its frames), else taken by the viewer itself.
+  void RequestZoom(double factor);
+  TZoomEvent OnZoomRequest;
+  // The panel's size in document pixels (its pixels divided by the zoom).
+  int ViewWidth() const;
+  int ViewHeight() const;
+  // A rectangle in document pixels relative to the panel's top left corner
+  // (as the paint and the hit tests use them) as the panel pixels it covers.
+  QRect PanelRectOf(const platform::Rect& r) const;
 
   // ---- printing ------------------------------------------------------------------
   // Prints pages first to last (counting from 1) of the document on the
@@ -339,8 +370,10 @@ class TScrivo : public QWidget {
   // The cursor index at a panel point (-1 for none) and the document y of
   // the line found (relative to the document's top, margin excluded).
   int32_t IndexAtPanel(int x, int y, int32_t& lineY);
-  // A panel y as a document y for hit tests.
+  // A panel y as a document y for hit tests, and a panel x as the x the
+  // paint drew at (the zoom taken out).
   int32_t DocY(int y) const;
+  int DocX(int x) const;
   // The painted point (x from the cell's left edge, y the line's top) of the
   // character at a cursor index. At the border of two paragraphs that is
   // the later one's first character, not the earlier one's end.
@@ -394,6 +427,8 @@ class TScrivo : public QWidget {
   bool BandOf(int32_t from, int32_t to, int& top, int& bottom);
   // Lays out again keeping ScrollPosition, without looking at the busy flag.
   void LayoutKeepingPosition();
+  // A width of panel pixels in document pixels (rounded down).
+  int DocumentWidth(int panelPixels) const;
   bool AllowsVertical() const { return scrollBars_ == ssVertical || scrollBars_ == ssBoth; }
   bool AllowsHorizontal() const { return scrollBars_ == ssHorizontal || scrollBars_ == ssBoth; }
 
@@ -414,6 +449,7 @@ class TScrivo : public QWidget {
   std::string charset_;
   bool processing_ = false;
   bool submissionPending_ = false;
+  double zoom_ = 1.0;
   // The last mouse position the panel reported (the panel has the mouse
   // captured while a button is held, so this follows it outside too).
   int lastMouseX_ = 0, lastMouseY_ = 0;

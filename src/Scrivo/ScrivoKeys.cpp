@@ -46,7 +46,7 @@ bool TScrivo::MoveFocusFrom(int32_t from, bool backwards) {
   int32_t y = 0;
   if (CharPoint(next->Begin, x, y)) {
     const int32_t top = VPos() * kVScrollStep;
-    const int clientHeight = Panel->height();
+    const int clientHeight = ViewHeight();
     // As a found text: a link outside the window, or in its bottom 20 pixels, moves to the middle.
     if (y < top || y >= top + clientHeight - 20) SetVPos((y - clientHeight / 2) / kVScrollStep);
   }

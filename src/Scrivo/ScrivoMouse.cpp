@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <exception>
 
 #include "Htmlsubs/FormControls.h"
@@ -41,19 +42,21 @@ bool IsWordChar(char16_t c) { return platform::IsWordUnit(c); }
 
 // -------------------------------------------------------------- hit tests
 
-int32_t TScrivo::DocY(int y) const { return y + Document->YOffset - marginHeight_; }
+int32_t TScrivo::DocY(int y) const {
+  return static_cast<int32_t>(std::floor(y / zoom_)) + Document->YOffset - marginHeight_;
+}
 
 bool TScrivo::LinkAtPanel(int x, int y, HTMLUn2::TUrlTarget& link, Htmlsubs::TFormControlObj*& control) {
   if (InLayout || Document->Count() == 0) return false;
   MeasureCanvas m;
   control = nullptr;
-  return Document->LinkAt(m.canvas, x, DocY(y), link, control);
+  return Document->LinkAt(m.canvas, DocX(x), DocY(y), link, control);
 }
 
 bool TScrivo::ImageAtPanel(int x, int y, Htmlsubs::TImageObj*& obj, int& ix, int& iy) {
   if (InLayout || Document->Count() == 0) return false;
   obj = nullptr;
-  return Document->ObjectAt(x, DocY(y), obj, ix, iy) && obj;
+  return Document->ObjectAt(DocX(x), DocY(y), obj, ix, iy) && obj;
 }
 
 int32_t TScrivo::IndexAtPanel(int x, int y, int32_t& lineY) {
@@ -62,7 +65,7 @@ int32_t TScrivo::IndexAtPanel(int x, int y, int32_t& lineY) {
   int xr = 0, caretHeight = 0;
   lineY = 0;
   Htmlsubs::TCell* cell = nullptr;
-  return Document->PointToIndex(m.canvas, x, DocY(y), xr, lineY, caretHeight, cell);
+  return Document->PointToIndex(m.canvas, DocX(x), DocY(y), xr, lineY, caretHeight, cell);
 }
 
 bool TScrivo::CharPoint(int32_t index, int& x, int32_t& y) {
@@ -100,9 +103,11 @@ bool TScrivo::BandOf(int32_t from, int32_t to, int& top, int& bottom) {
       t += line->Height();
     }
   }
+  // Document pixels from the panel's top, then the panel pixels they cover.
   const int64_t o = int64_t{Document->YOffset};
-  top = static_cast<int>(std::clamp<int64_t>(y1 - o, -1, Panel->height() + 1));
-  bottom = static_cast<int>(std::clamp<int64_t>(lineBottom + marginHeight_ - o + 1, -1, Panel->height() + 1));
+  const double t = std::floor((y1 - o) * zoom_), b = std::ceil((lineBottom + marginHeight_ - o + 1) * zoom_);
+  top = static_cast<int>(std::clamp<double>(t, -1, Panel->height() + 1));
+  bottom = static_cast<int>(std::clamp<double>(b, -1, Panel->height() + 1));
   return true;
 }
 
@@ -353,7 +358,7 @@ bool TScrivo::FindText(const platform::TText& text, bool matchCase) {
   int32_t y = 0;
   if (CharPoint(p, x, y)) {
     const int32_t top = VPos() * kVScrollStep;
-    const int clientHeight = Panel->height();
+    const int clientHeight = ViewHeight();
     // A match outside the window, or in its bottom 20 pixels, moves to the middle.
     if (y < top || y >= top + clientHeight - 20) SetVPos((y - clientHeight / 2) / kVScrollStep);
   }

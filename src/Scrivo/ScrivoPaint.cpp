@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Htmlsubs/FormControls.h"
 #include "platform/Controls.h"
@@ -32,13 +33,14 @@ void TScrivo::DoLayout() {
     int32_t curs = 0;
     // The width always leaves room for the vertical bar when one is
     // allowed, shown or not, so that showing or hiding it never changes the
-    // line breaks.
+    // line breaks. Zoomed, the document is laid out for the width its own
+    // pixels have on the panel.
     if (AllowsVertical()) {
-      const int w = width() - ScrollWidth;
+      const int w = DocumentWidth(width() - ScrollWidth);
       const int32_t h = Document->Layout(m.canvas, marginHeight_, w - 2 * marginWidth_, maxWidth, curs);
       MaxVertical = h + 2 * marginHeight_;
     } else {
-      const int w = width();
+      const int w = DocumentWidth(width());
       const int32_t h = Document->Layout(m.canvas, marginHeight_, w - 2 * marginWidth_, maxWidth, curs);
       MaxVertical = h + marginHeight_;
     }
@@ -65,38 +67,45 @@ void TScrivo::ArrangeScrollBars() {
   const int ch = height();
   MaxHorz = std::min(MaxHorz, kMaxHorz);
   Panel->move(b, b);
-  const int dw = 2 * marginWidth_ + MaxHorz;
+  // The bars decide on panel pixels; their ranges and steps count document
+  // pixels. MaxVertical and dw are document pixels, shown zoom_ times as large.
+  const auto onPanel = [this](int32_t d) { return static_cast<int64_t>(std::ceil(d * zoom_)); };
+  const int64_t dw = onPanel(2 * marginWidth_ + MaxHorz);
+  const int64_t dh = onPanel(MaxVertical);
 
   bool v = false;
   if (AllowsVertical()) {
-    if (MaxVertical >= ch - 2)
+    if (dh >= ch - 2)
       v = true;
     else if (AllowsHorizontal())
       // A horizontal bar would be needed and push the document's bottom
       // under the lower edge.
-      v = MaxVertical >= ch - 2 - ScrollWidth && dw > cw - ScrollWidth;
+      v = dh >= ch - 2 - ScrollWidth && dw > cw - ScrollWidth;
   }
   const bool hz = AllowsHorizontal() && (dw > cw || (v && dw > cw - ScrollWidth));
 
   const int w = v ? cw - ScrollWidth : cw;
   const int panelHeight = hz ? ch - 2 * b - ScrollWidth : ch - 2 * b;
   Panel->resize(std::max(0, w - 2 * b), std::max(0, panelHeight));
-  const int range = std::max(dw, w - 2 * b);
+  // The window's width and the panel's height in document pixels.
+  const int dwWindow = DocumentWidth(w);
+  const int dPanelHeight = ViewHeight();
+  const int range = std::max(2 * marginWidth_ + MaxHorz, DocumentWidth(w - 2 * b));
 
   {
     QSignalBlocker block(HBar);
     HBar->setVisible(hz);
-    HBar->setPageStep(std::max(1, w - 20));
+    HBar->setPageStep(std::max(1, dwWindow - 20));
     HBar->setGeometry(b, ch - ScrollWidth - b, std::max(0, w - b), ScrollWidth);
-    HBar->setRange(0, std::max(0, range - w));
+    HBar->setRange(0, std::max(0, range - dwWindow));
   }
   {
     QSignalBlocker block(VBar);
     VBar->setGeometry(cw - ScrollWidth - b, b, ScrollWidth, std::max(0, panelHeight));
     // Qt takes no page step below 1.
-    VBar->setPageStep(std::max(1, panelHeight / kVScrollStep - VBar->singleStep()));
+    VBar->setPageStep(std::max(1, dPanelHeight / kVScrollStep - VBar->singleStep()));
     VBar->setVisible(v);
-    VBar->setRange(0, std::max(0, (MaxVertical - panelHeight) / kVScrollStep + 2));
+    VBar->setRange(0, std::max(0, (MaxVertical - dPanelHeight) / kVScrollStep + 2));
   }
   FrameBox->update();
 }
@@ -129,7 +138,7 @@ void TScrivo::ScrollHandler(QScrollBar* bar, int position) {
   Panel->update();
 }
 
-void TScrivo::PaintDocument(platform::Canvas& canvas) { PaintDocumentIn(canvas, Panel->width(), Panel->height()); }
+void TScrivo::PaintDocument(platform::Canvas& canvas) { PaintDocumentIn(canvas, ViewWidth(), ViewHeight()); }
 
 void TScrivo::PaintDocumentIn(platform::Canvas& canvas, int panelWidth, int panelHeight) {
   if (InLayout) return;
@@ -151,13 +160,23 @@ void TScrivo::RenderTo(QImage& image, int32_t top) {
     int32_t offset;
     ~Restore() { v->Document->ScrollTo(offset); }
   } restore{this, oldOffset};
-  const QSize size = image.deviceIndependentSize().toSize();
+  const QSizeF size = image.deviceIndependentSize();
   QPainter painter(&image);
-  platform::QtCanvas canvas(painter);
-  Panel->DrawBackground(canvas, {0, 0, size.width(), size.height()}, HBar->value(), top);
-  PaintDocumentIn(canvas, size.width(), size.height());
-  // The paint placed the form controls' windows for this image; they are
-  // windows of their own, so they are drawn onto it here.
+  if (zoom_ != 1.0 || image.devicePixelRatio() != 1.0) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  // The image shows what the panel would: size / zoom_ document pixels.
+  const int w = static_cast<int>(std::ceil(size.width() / zoom_));
+  const int h = static_cast<int>(std::ceil(size.height() / zoom_));
+  painter.save();
+  painter.scale(zoom_, zoom_);
+  {
+    platform::QtCanvas canvas(painter);
+    Panel->DrawBackground(canvas, {0, 0, w, h}, HBar->value(), top);
+    PaintDocumentIn(canvas, w, h);
+  }
+  painter.restore();
+  // The paint placed the form controls' windows for this image (at their
+  // zoomed places and sizes); they are windows of their own, so they are
+  // drawn onto it here.
   platform::RenderControls(Panel, painter);
 }
 
@@ -192,7 +211,7 @@ void TScrivo::resizeEvent(QResizeEvent* event) {
     // A height change needs no new layout.
     ArrangeScrollBars();
   }
-  if (Panel->height() > MaxVertical)
+  if (ViewHeight() > MaxVertical)
     SetScrollPosition(0);
   else
     ScrollToY(VBar->value() * kVScrollStep);
@@ -209,7 +228,7 @@ void TScrivo::ControlEnterHandler(Htmlsubs::TFormControlObj* control) {
   if (!control) return;
   const int32_t y = control->LineTop;
   const int32_t top = VPos() * kVScrollStep;
-  const int clientHeight = Panel->height();
+  const int clientHeight = ViewHeight();
   // A control reached with the tab key moves to the middle of the window.
   if (y < top || y >= top + clientHeight - 20) SetVPos((y - clientHeight / 2) / kVScrollStep);
   Invalidate();

@@ -107,6 +107,9 @@ int ParseCommandLine(const QStringList& arguments, CommandLine& c) {
   const QCommandLineOption height(QStringLiteral("height"),
                                   QStringLiteral("Height of the picture (default: the whole page)."),
                                   QStringLiteral("H"));
+  const QCommandLineOption zoom(QStringLiteral("zoom"),
+                                QStringLiteral("Zoom of the page in percent, 30 to 300 (default: 100)."),
+                                QStringLiteral("PERCENT"));
   const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG file to write."),
                                QStringLiteral("PAGE.png"));
   const QCommandLineOption print(QStringLiteral("print"), QStringLiteral("Print FILE to a PDF file, without a window."),
@@ -115,7 +118,7 @@ int ParseCommandLine(const QStringList& arguments, CommandLine& c) {
                                QStringLiteral("OUT.pdf"));
   const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("First page to print."), QStringLiteral("N"));
   const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Last page to print."), QStringLiteral("M"));
-  for (const auto& o : {render, width, height, out, print, pdf, from, to}) p.addOption(o);
+  for (const auto& o : {render, width, height, zoom, out, print, pdf, from, to}) p.addOption(o);
   p.addPositionalArgument(QStringLiteral("FILE"),
                           QStringLiteral("The HTML, text or picture file to open (a name or a file:// URL)."),
                           QStringLiteral("[FILE]"));
@@ -147,9 +150,11 @@ int ParseCommandLine(const QStringList& arguments, CommandLine& c) {
     if (!ToInt(p.value(width), c.Width)) return Fail(QStringLiteral("bad width: ") + p.value(width));
     if (p.isSet(height) && !ToInt(p.value(height), c.Height))
       return Fail(QStringLiteral("bad height: ") + p.value(height));
+    if (p.isSet(zoom) && (!ToInt(p.value(zoom), c.Zoom) || c.Zoom < 30 || c.Zoom > 300))
+      return Fail(QStringLiteral("bad zoom (30 to 300 percent): ") + p.value(zoom));
     return -1;
   }
-  for (const auto& o : {width, height, out, pdf, from, to})
+  for (const auto& o : {width, height, zoom, out, pdf, from, to})
     if (p.isSet(o)) return Fail(QStringLiteral("--%1 belongs to --render or --print").arg(o.names().first()));
   if (files.size() > 1) return Fail(QStringLiteral("only one FILE can be opened: ") + files.join(QLatin1Char(' ')));
   c.Kind = Mode::Window;

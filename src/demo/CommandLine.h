@@ -1,7 +1,7 @@
 #pragma once
 // The program's command line:
 //   orlanta [FILE]                       the window, showing FILE (a name or a file:// URL)
-//   orlanta --render FILE --width W [--height H] --out PAGE.png
+//   orlanta --render FILE --width W [--height H] [--zoom PERCENT] --out PAGE.png
 //   orlanta --print FILE --pdf OUT.pdf [--from N] [--to M]
 //   orlanta --help | --version
 // Qt's own options (-style, -platform, ...) may stand beside these; the
@@ -36,6 +36,7 @@ struct CommandLine {
   std::string File;  // Window: an absolute name (or empty); Render: as given
   std::string Out;
   int Width = 0, Height = 0;
+  int Zoom = 100;  // Render: percent, 30 to 300
 };
 
 // Reads the arguments (the application's, program name first). Returns -1

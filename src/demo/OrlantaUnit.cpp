@@ -136,6 +136,7 @@ TForm1::~TForm1() {
   Panora->OnHistoryChange = nullptr;
   Panora->OnSoundRequest = nullptr;
   Panora->OnHotSpotTargetCovered = nullptr;
+  Panora->OnZoomChange = nullptr;
   // The component goes first, while the window it reports to is whole (its
   // viewers' last notices reach the window as they go).
   delete Panora;
@@ -186,6 +187,7 @@ void TForm1::BuildControls() {
     Panora->SetDefHotSpotColor(font->LinkColor);
     Panora->SetDefBackground(font->Background);
   }
+  Panora->SetZoom(settings_->Zoom());
 
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
@@ -201,6 +203,11 @@ void TForm1::BuildControls() {
   Panel2->setMinimumHeight(19);
   Panel2->setTextFormat(Qt::PlainText);
   statusBar()->addWidget(Panel2, 1);
+  ZoomLabel = new QLabel(statusBar());
+  ZoomLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  ZoomLabel->setMinimumHeight(19);
+  ZoomLabel->setToolTip(tr("Zoom (Ctrl+0: actual size)"));
+  statusBar()->addPermanentWidget(ZoomLabel);
   statusBar()->setSizeGripEnabled(true);
 }
 
@@ -227,6 +234,24 @@ void TForm1::BuildMenus() {
   Edit1->addSeparator();
   SelectAll1 = Edit1->addAction(tr("&Select All"), this, [this] { SelectAll1Click(); });
   SelectAll1->setShortcut(QKeySequence::SelectAll);
+
+  View1 = menuBar()->addMenu(tr("&View"));
+  ZoomIn1 = View1->addAction(tr("Zoom &In"), this, [this] { ZoomInClick(); });
+  // Ctrl+plus is typed as Ctrl+= (or Ctrl+Shift+=) on most keyboards. A
+  // sequence given twice would make the shortcut ambiguous, and Qt would
+  // run neither: the platform's own keys may already be among these.
+  const auto distinct = [](std::initializer_list<QKeySequence> keys) {
+    QList<QKeySequence> list;
+    for (const QKeySequence& k : keys)
+      if (!k.isEmpty() && !list.contains(k)) list << k;
+    return list;
+  };
+  ZoomIn1->setShortcuts(distinct({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                                  QKeySequence(QKeySequence::ZoomIn)}));
+  ZoomOut1 = View1->addAction(tr("Zoom &Out"), this, [this] { ZoomOutClick(); });
+  ZoomOut1->setShortcuts(distinct({QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(QKeySequence::ZoomOut)}));
+  ActualSize1 = View1->addAction(tr("&Actual Size"), this, [this] { ActualSizeClick(); });
+  ActualSize1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
 
   Options1 = menuBar()->addMenu(tr("&Options"));
   Showimages = Options1->addAction(tr("&Show images"), this, [this] { ShowimagesClick(); });
@@ -280,6 +305,12 @@ void TForm1::InstallPanoraEvents() {
     WindowRequest(s, t, u);
   };
   Panora->OnHistoryChange = [this](QObject* s) { HistoryChange(s); };
+  // Ctrl+wheel or the zoom keys in a frame with no menu shortcut in between.
+  Panora->OnZoomChange = [this](QObject*, double factor) {
+    settings_->SetZoom(factor);
+    ShowZoom();
+  };
+  ShowZoom();
   Panora->SetOnFormSubmit([this](QObject* s, const std::string& a, const std::string& m, std::vector<std::string> r) {
     SubmitEvent(s, a, m, std::move(r));
   });
@@ -505,6 +536,27 @@ void TForm1::ShowimagesClick() {
   Panora->SetViewImages(!Panora->ViewImages());
   // Unchanged while the component was busy.
   Showimages->setChecked(Panora->ViewImages());
+}
+
+void TForm1::ZoomInClick() { SetZoom(Scrivo::TScrivo::ZoomStep(Panora->Zoom(), 1)); }
+
+void TForm1::ZoomOutClick() { SetZoom(Scrivo::TScrivo::ZoomStep(Panora->Zoom(), -1)); }
+
+void TForm1::ActualSizeClick() { SetZoom(1.0); }
+
+void TForm1::SetZoom(double factor) {
+  Panora->SetZoom(factor);
+  // Unchanged while the component was busy; what is shown is remembered.
+  settings_->SetZoom(Panora->Zoom());
+  ShowZoom();
+}
+
+void TForm1::ShowZoom() {
+  const double z = Panora->Zoom();
+  ZoomLabel->setText(QStringLiteral("%1%").arg(qRound(z * 100)));
+  ZoomLabel->setVisible(qRound(z * 100) != 100);
+  ZoomIn1->setEnabled(z < Scrivo::kMaxZoom);
+  ZoomOut1->setEnabled(z > Scrivo::kMinZoom);
 }
 
 void TForm1::FontsClick() {

@@ -3,8 +3,10 @@
 // Reload, Fwd and Back and the line with the last clicked URL (Edit2), below
 // it the status line (Panel2) with the link under the pointer. The menus:
 // File (Open, Open Recent, Print, Exit), Edit (Find, Copy, Select All),
-// Options (Show images, Default Font/Colors), History (the last six
-// documents) and About.
+// View (Zoom In, Zoom Out, Actual Size: every frame of this window zooms; a
+// new window starts at the zoom last chosen), Options (Show images, Default
+// Font/Colors), History (the last six documents) and About. The status line
+// shows the zoom when it is not 100%.
 //
 // The window answers the component's events: it plays sound links and
 // background sounds, starts programs that links name, opens what it cannot
@@ -103,6 +105,11 @@ class TForm1 : public QMainWindow {
   void Copy1Click();
   void SelectAll1Click();
   void ShowimagesClick();
+  void ZoomInClick();
+  void ZoomOutClick();
+  void ActualSizeClick();
+  // Zooms every frame of the window and remembers the factor for new windows.
+  void SetZoom(double factor);
   void FontsClick();
   void About1Click();
   void ReloadClick();
@@ -138,6 +145,7 @@ class TForm1 : public QMainWindow {
   QLineEdit* Edit2;
   Panora::TPanora* Panora;
   QLabel* Panel2;
+  QLabel* ZoomLabel;  // "150%" in the status line; hidden at 100%
   QMenu* File1;
   QAction* Open1;
   QMenu* RecentMenu;
@@ -148,6 +156,10 @@ class TForm1 : public QMainWindow {
   QAction* Find1;
   QAction* Copy1;
   QAction* SelectAll1;
+  QMenu* View1;
+  QAction* ZoomIn1;
+  QAction* ZoomOut1;
+  QAction* ActualSize1;
   QMenu* Options1;
   QAction* Showimages;
   QAction* Fonts;
@@ -197,6 +209,8 @@ class TForm1 : public QMainWindow {
   void BuildMenus();
   void InstallPanoraEvents();
   void SetCaption(const std::string& title);
+  // The zoom shown in the status line and the menu's items enabled for it.
+  void ShowZoom();
   // Runs a command, showing what it throws in an error box.
   template <typename F>
   void Guarded(F&& f);

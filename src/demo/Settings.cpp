@@ -3,6 +3,11 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+#include <cmath>
+
+#include "Scrivo/Scrivo.h"
+
 namespace demo {
 
 Settings::Settings() : s_(std::make_unique<QSettings>()) {}
@@ -60,6 +65,15 @@ void Settings::SetFont(const DefaultFont& f) {
   s_->setValue("font/linkColor", f.LinkColor);
   s_->setValue("font/background", f.Background);
 }
+
+double Settings::Zoom() const {
+  bool ok = false;
+  const double z = s_->value("view/zoom", 1.0).toDouble(&ok);
+  if (!ok || !std::isfinite(z)) return 1.0;
+  return std::clamp(z, Scrivo::kMinZoom, Scrivo::kMaxZoom);
+}
+
+void Settings::SetZoom(double factor) { s_->setValue("view/zoom", factor); }
 
 void Settings::Sync() { s_->sync(); }
 

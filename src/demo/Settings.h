@@ -1,8 +1,8 @@
 #pragma once
 // What the program remembers between runs (QSettings): the window's
 // geometry and state, the folder the open dialog was last in, the recently
-// opened files (newest first, at most kMaxRecent) and the default font and
-// colours chosen in the font dialog.
+// opened files (newest first, at most kMaxRecent), the default font and
+// colours chosen in the font dialog, and the zoom last chosen.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -49,6 +49,11 @@ class Settings {
 
   std::optional<DefaultFont> Font() const;
   void SetFont(const DefaultFont& font);
+
+  // The zoom factor a new window starts with: 1 when none is stored or the
+  // stored one is no number; else clamped to the viewer's range.
+  double Zoom() const;
+  void SetZoom(double factor);
 
   void Sync();
 

@@ -1,5 +1,5 @@
 // orlanta [FILE]
-// orlanta --render FILE --width W [--height H] --out PAGE.png
+// orlanta --render FILE --width W [--height H] [--zoom PERCENT] --out PAGE.png
 // orlanta --print FILE --pdf OUT.pdf [--from N] [--to M]
 #include <QApplication>
 #include <QIcon>
@@ -42,7 +42,7 @@ class MessageBoxReporter : public platform::Reporter {
 
 int Render(const demo::CommandLine& c) {
   try {
-    const QImage image = Panora::RenderFile(c.File, c.Width, c.Height);
+    const QImage image = Panora::RenderFile(c.File, c.Width, c.Height, c.Zoom / 100.0);
     if (!image.save(QString::fromStdString(c.Out), "PNG")) {
       std::fprintf(stderr, "orlanta: cannot write %s\n", c.Out.c_str());
       return 1;

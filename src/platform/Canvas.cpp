@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPixmap>
 #include <QPolygon>
 
 #include <algorithm>
@@ -296,8 +297,14 @@ Rect QtCanvas::ClipRect() const {
   QRect r;
   if (p_.hasClipping())
     r = p_.clipBoundingRect().toAlignedRect();
-  else if (p_.device())
-    r = p_.transform().inverted().mapRect(QRect(0, 0, p_.device()->width(), p_.device()->height()));
+  else if (QPaintDevice* d = p_.device()) {
+    // The device's size in the painter's pixels: an image or pixmap of
+    // several device pixels per pixel counts device pixels in width().
+    QSizeF size(d->width(), d->height());
+    if (d->devType() == QInternal::Image) size = static_cast<QImage*>(d)->deviceIndependentSize();
+    if (d->devType() == QInternal::Pixmap) size = static_cast<QPixmap*>(d)->deviceIndependentSize();
+    r = p_.transform().inverted().mapRect(QRectF(QPointF(0, 0), size)).toAlignedRect();
+  }
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 

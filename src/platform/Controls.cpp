@@ -23,6 +23,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/FontMetrics.h"
 #include "platform/Text.h"
@@ -33,6 +34,16 @@ namespace {
 
 // The property that marks a panel's child as a form control's window.
 constexpr const char* kControlProperty = "orlantaFormControl";
+// The property that holds a panel's zoom.
+constexpr const char* kZoomProperty = "orlantaZoom";
+
+// The zoom of the panel that a control's window, or a part of it (the
+// button in a radio button's panel, a list's scroll bar), stands on.
+double ZoomOfControl(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (w->property(kControlProperty).toBool()) return PanelZoom(w->parentWidget());
+  return 1.0;
+}
 
 int Clamp(int v) { return std::clamp(v, 0, kMaxControlSide); }
 
@@ -54,7 +65,9 @@ class FormRadioButton : public QRadioButton {
 // the indicator no larger than the window the layout gave the control. The
 // layout's box is 13 pixels square (a radio button 13 x 14), while a style
 // may draw a larger indicator (Fusion's is 14), which the window would cut
-// to its top and left edges.
+// to its top and left edges. On a zoomed panel the indicators, and the
+// scroll bars of lists, multi-line edits and the arrow of drop-down lists
+// (which take this style too), grow and shrink with the zoom.
 class FittedIndicatorStyle : public QProxyStyle {
  public:
   FittedIndicatorStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
@@ -62,13 +75,16 @@ class FittedIndicatorStyle : public QProxyStyle {
   int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
     const int size = QProxyStyle::pixelMetric(metric, option, widget);
     if (!widget) return size;
+    const auto zoomed = [&] { return std::max(1, static_cast<int>(std::lround(size * ZoomOfControl(widget)))); };
     switch (metric) {
+      case PM_ScrollBarExtent:
+        return zoomed();
       case PM_IndicatorWidth:
       case PM_ExclusiveIndicatorWidth:
-        return std::min(size, widget->width());
+        return std::min(zoomed(), widget->width());
       case PM_IndicatorHeight:
       case PM_ExclusiveIndicatorHeight:
-        return std::min(size, widget->height());
+        return std::min(zoomed(), widget->height());
       default:
         return size;
     }
@@ -100,6 +116,13 @@ class RowDelegate : public QStyledItemDelegate {
     return s;
   }
 };
+
+// A list or multi-line edit whose scroll bars follow the panel's zoom.
+void ZoomWithPanel(QAbstractScrollArea* area) {
+  area->setStyle(IndicatorStyle());
+  area->verticalScrollBar()->setStyle(IndicatorStyle());
+  area->horizontalScrollBar()->setStyle(IndicatorStyle());
+}
 
 }  // namespace
 
@@ -225,9 +248,37 @@ void PlatformControl::SetClientSize(int width, int height) { SetSize(FrameWidth(
 
 void PlatformControl::ApplyGeometry() {
   if (!HasWidget()) return;
-  const QRect r(left_, top_, width_, height_);
-  if (impl_->window->geometry() != r) impl_->window->setGeometry(r);
-  if (kind_ == ControlKind::RadioButton) impl_->inner->setGeometry(0, 0, width_, height_);
+  QRect r(left_, top_, width_, height_);
+  const double zoom = PanelZoom(parent_);
+  if (zoom != 1.0) {
+    // Both edges scaled and rounded, so that neighbours stay apart as
+    // their layout places them.
+    const auto at = [zoom](int v) { return static_cast<int>(std::lround(v * zoom)); };
+    r = QRect(QPoint(at(left_), at(top_)), QPoint(at(left_ + width_) - 1, at(top_ + height_) - 1));
+  }
+  const bool moved = impl_->window->geometry() != r;
+  if (moved) impl_->window->setGeometry(r);
+  if (kind_ != ControlKind::RadioButton) return;
+  impl_->inner->setGeometry(0, 0, r.width(), r.height());
+  // The window is moved by the panel's paint; Qt then paints the panel
+  // under it and the window itself, but not the button inside it, which was
+  // left blank wherever a scroll had moved it.
+  if (moved) impl_->inner->update();
+}
+
+void PlatformControl::ApplyFont() {
+  if (!HasWidget()) return;
+  QFont font = FontMetrics::For(face_, points_, 0).Font();
+  const double zoom = PanelZoom(parent_);
+  if (zoom != 1.0 && font.pixelSize() > 0)
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * zoom))));
+  impl_->inner->setFont(font);
+}
+
+void PlatformControl::ApplyZoom() {
+  if (!HasWidget()) return;
+  ApplyFont();
+  ApplyGeometry();
 }
 
 void PlatformControl::ShowAt(int x, int y) {
@@ -279,7 +330,7 @@ void PlatformControl::SetBackground(TColor color) {
 void PlatformControl::SetFont(const std::string& face, int points) {
   face_ = face;
   points_ = points;
-  if (HasWidget()) impl_->inner->setFont(FontMetrics::For(face_, points_, 0).Font());
+  ApplyFont();
 }
 
 int PlatformControl::TextWidth(const TText& text) const {
@@ -488,6 +539,7 @@ void PlatformControl::Make() {
       l->setUniformItemSizes(true);
       l->setItemDelegate(new RowDelegate(l));
       l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      ZoomWithPanel(l);
       break;
     }
     case ControlKind::ComboBox: {
@@ -495,12 +547,14 @@ void PlatformControl::Make() {
       window = w.inner = w.combo = c;
       c->setEditable(false);
       if (auto* view = qobject_cast<QListView*>(c->view())) view->setUniformItemSizes(true);
+      c->setStyle(IndicatorStyle());
       break;
     }
     case ControlKind::Memo: {
       auto* m = new QPlainTextEdit(parent_);
       window = w.inner = w.memo = m;
       m->setTabChangesFocus(true);
+      ZoomWithPanel(m);
       break;
     }
   }
@@ -511,7 +565,7 @@ void PlatformControl::Make() {
   w.inner->setFocusPolicy(Qt::StrongFocus);
 
   // The state kept so far moves into the widget.
-  w.inner->setFont(FontMetrics::For(face_, points_, 0).Font());
+  ApplyFont();
   SetMaxLength(maxLength_);
   SetPassword(password_);
   SetMultiSelect(multi_);
@@ -535,6 +589,16 @@ void PlatformControl::Make() {
   }
   if (w.memo) SetLines(std::vector<TText>(lines_));
   ApplyGeometry();
+}
+
+void SetPanelZoom(QWidget* panel, double zoom) {
+  if (panel) panel->setProperty(kZoomProperty, zoom);
+}
+
+double PanelZoom(const QWidget* panel) {
+  if (!panel) return 1.0;
+  const QVariant v = panel->property(kZoomProperty);
+  return v.isValid() ? v.toDouble() : 1.0;
 }
 
 void RenderControls(QWidget* panel, QPainter& painter) {

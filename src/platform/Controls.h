@@ -95,6 +95,10 @@ class PlatformControl {
   bool Focused() const;
   // Makes the window if needed (shown at kControlAwayX) and gives it the focus.
   void SetFocus();
+  // The panel's zoom changed (SetPanelZoom): the window takes its zoomed
+  // place, size and font. Left(), Top(), Width() and Height() stay the
+  // layout's, in document pixels.
+  void ApplyZoom();
   // The colour the radio button's panel fills itself with.
   void SetBackground(TColor color);
   // The widget that shows the control (the radio button inside its panel
@@ -140,6 +144,7 @@ class PlatformControl {
  private:
   void Make();
   void ApplyGeometry();
+  void ApplyFont();
 
   ControlKind kind_;
   QWidget* parent_;
@@ -160,6 +165,12 @@ class PlatformControl {
   int topIndex_ = 0;
   std::vector<TText> lines_;
 };
+
+// The zoom of the document shown on a panel. The form controls' windows on
+// it stand at their layout place and size times the factor, in their font
+// enlarged as much (the text measures of the layout stay unzoomed).
+void SetPanelZoom(QWidget* panel, double zoom);
+double PanelZoom(const QWidget* panel);  // 1 for none
 
 // Draws every visible form-control window of panel that meets the painter's
 // viewport at its panel position. Used to render a page with its controls

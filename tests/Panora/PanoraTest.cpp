@@ -1,6 +1,10 @@
 // The component: opening files, documents without frames, settings.
 #include "PanoraFixture.h"
 
+#include <QTest>
+
+#include <vector>
+
 #include "HTMLUn2/Helpers.h"
 #include "platform/Errors.h"
 
@@ -138,3 +142,34 @@ TEST_F(PanoraTest, ResolveFileNameUsesTheRootTheBasesAndTheDocument) {
 }
 
 }  // namespace
+
+TEST_F(PanoraTest, ZoomReachesEveryFrameAndAFramesKeysZoomThemAll) {
+  Write("a.htm", Page("A", 30));
+  Write("set.htm", "<frameset cols=\"*,*\"><frame src=a.htm><frame src=a.htm></frameset>");
+  Write("three.htm", "<frameset rows=\"*,*,*\"><frame src=a.htm><frame src=a.htm><frame src=a.htm></frameset>");
+  panora->SetHistoryMaxCount(6);
+  Open("set.htm");
+  panora->SetZoom(1.5);
+  ASSERT_EQ(Frames().size(), 2u);
+  for (Panora::TFrame* f : Frames()) EXPECT_DOUBLE_EQ(f->DocViewer->Zoom(), 1.5);
+  // Frames made later take it.
+  Open("three.htm");
+  ASSERT_EQ(Frames().size(), 3u);
+  for (Panora::TFrame* f : Frames()) EXPECT_DOUBLE_EQ(f->DocViewer->Zoom(), 1.5);
+
+  // The keys in one frame zoom every frame and say so once.
+  std::vector<double> changes;
+  panora->OnZoomChange = [&](QObject*, double f) { changes.push_back(f); };
+  Scrivo::TScrivo* second = Frames()[1]->DocViewer;
+  QTest::keyClick(second, Qt::Key_Equal, Qt::ControlModifier);
+  EXPECT_EQ(changes, std::vector<double>{1.75});
+  EXPECT_DOUBLE_EQ(panora->Zoom(), 1.75);
+  for (Panora::TFrame* f : Frames()) EXPECT_DOUBLE_EQ(f->DocViewer->Zoom(), 1.75);
+  // Clamped, and the frames of the set the history keeps follow too.
+  panora->SetZoom(9.0);
+  EXPECT_DOUBLE_EQ(panora->Zoom(), Scrivo::kMaxZoom);
+  panora->StepBack();
+  Settle();
+  ASSERT_EQ(Frames().size(), 2u);
+  for (Panora::TFrame* f : Frames()) EXPECT_DOUBLE_EQ(f->DocViewer->Zoom(), Scrivo::kMaxZoom);
+}

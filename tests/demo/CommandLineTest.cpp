@@ -31,6 +31,11 @@ TEST(CommandLine, ModesFilesAndExitCodes) {
       {{"--render", "a.htm", "--width", "300", "--out", "a.png"}, -1, demo::Mode::Render, "a.htm"},
       {{"--render", "a.htm", "--out", "a.png"}, 2, demo::Mode::Render, "a.htm"},
       {{"--render", "a.htm", "--width", "wide", "--out", "a.png"}, 2, demo::Mode::Render, "a.htm"},
+      {{"--render", "a.htm", "--width", "300", "--zoom", "250", "--out", "a.png"}, -1, demo::Mode::Render, "a.htm"},
+      {{"--render", "a.htm", "--width", "300", "--zoom", "20", "--out", "a.png"}, 2, demo::Mode::Render, ""},
+      {{"--render", "a.htm", "--width", "300", "--zoom", "301", "--out", "a.png"}, 2, demo::Mode::Render, ""},
+      {{"--render", "a.htm", "--width", "300", "--zoom", "1.5", "--out", "a.png"}, 2, demo::Mode::Render, ""},
+      {{"--zoom", "200", "a.htm"}, 2, demo::Mode::Window, ""},
       {{"--print", "a.htm", "--pdf", "a.pdf"}, -1, demo::Mode::Print, ""},
   };
   for (const auto& c : cases) {
@@ -46,6 +51,16 @@ TEST(CommandLine, ModesFilesAndExitCodes) {
             : c.file;
     EXPECT_EQ(line.File, want);
   }
+}
+
+TEST(CommandLine, RenderTakesAZoomInPercent) {
+  demo::CommandLine line;
+  ASSERT_EQ(demo::ParseCommandLine({"orlanta", "--render", "a.htm", "--width", "300", "--out", "a.png"}, line), -1);
+  EXPECT_EQ(line.Zoom, 100);
+  ASSERT_EQ(demo::ParseCommandLine(
+                {"orlanta", "--render", "a.htm", "--width", "300", "--zoom", "30", "--out", "a.png"}, line),
+            -1);
+  EXPECT_EQ(line.Zoom, 30);
 }
 
 TEST(CommandLine, TheModeIsKnownBeforeTheApplicationExists) {

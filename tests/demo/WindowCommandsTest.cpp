@@ -6,14 +6,17 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <regex>
 
 #include "Htmlsubs/ImageObj.h"
@@ -185,6 +188,91 @@ TEST_F(WindowTest, TheFontDialogIsPresetAndItsChoiceKeptOnlyOnOk) {
   EXPECT_EQ(P().DefFontSize(), 16);
   EXPECT_EQ(P().DefFontColor(), platform::clRed);
   EXPECT_EQ(P().DefBackground(), platform::clSilver);
+}
+
+TEST_F(WindowTest, TheViewMenuZoomsEveryFrameAndANewWindowStartsAtTheLastZoom) {
+  Write("a.htm", "<p>Some text in a frame.");
+  Write("set.htm", "<frameset cols=\"*,*\"><frame src=a.htm><frame src=a.htm></frameset>");
+  ASSERT_TRUE(Open("set.htm"));
+  auto frameZooms = [&] {
+    std::vector<double> z;
+    for (Scrivo::TScrivo* v : P().TopSet->ViewerList) z.push_back(v->Zoom());
+    return z;
+  };
+  // Every key is on one action only: a sequence on two would run neither.
+  QList<QKeySequence> keys;
+  for (QAction* a : window->View1->actions())
+    for (const QKeySequence& k : a->shortcuts()) {
+      EXPECT_FALSE(keys.contains(k)) << k.toString().toStdString();
+      keys << k;
+    }
+  EXPECT_TRUE(window->ZoomIn1->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Equal)));
+  EXPECT_TRUE(window->ZoomIn1->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Plus)));
+  EXPECT_TRUE(window->ZoomOut1->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Minus)));
+  EXPECT_TRUE(window->ActualSize1->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_0)));
+  EXPECT_FALSE(window->ZoomLabel->isVisibleTo(window.get()));
+  // The keys in a frame zoom once (by the menu's shortcut, not also by the frame).
+  QApplication::setActiveWindow(window.get());
+  P().TopSet->ViewerList[0]->setFocus();
+  QTest::keyClick(P().TopSet->ViewerList[0], Qt::Key_Equal, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(P().Zoom(), 1.1);
+  QTest::keyClick(P().TopSet->ViewerList[0], Qt::Key_0, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(P().Zoom(), 1.0);
+
+  window->ZoomInClick();
+  window->ZoomInClick();
+  EXPECT_DOUBLE_EQ(P().Zoom(), 1.25);
+  EXPECT_EQ(frameZooms(), (std::vector<double>{1.25, 1.25}));
+  EXPECT_DOUBLE_EQ(settings->Zoom(), 1.25);
+  EXPECT_EQ(window->ZoomLabel->text(), "125%");
+  EXPECT_TRUE(window->ZoomLabel->isVisibleTo(window.get()));
+  window->ZoomOutClick();
+  EXPECT_DOUBLE_EQ(P().Zoom(), 1.1);
+  // Ctrl+wheel in a frame reaches the window, which remembers it.
+  Scrivo::TScrivo* frame = P().TopSet->ViewerList[1];
+  const QPoint at(20, 20);
+  QWheelEvent wheel(at, frame->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(frame, &wheel);
+  EXPECT_DOUBLE_EQ(P().Zoom(), 1.0);
+  EXPECT_DOUBLE_EQ(settings->Zoom(), 1.0);
+  EXPECT_FALSE(window->ZoomLabel->isVisibleTo(window.get()));
+  for (int i = 0; i < 20; ++i) window->ZoomInClick();
+  EXPECT_DOUBLE_EQ(P().Zoom(), Scrivo::kMaxZoom);
+  EXPECT_FALSE(window->ZoomIn1->isEnabled());
+  window->ActualSizeClick();
+  EXPECT_DOUBLE_EQ(P().Zoom(), 1.0);
+  window->ZoomOutClick();
+  EXPECT_DOUBLE_EQ(settings->Zoom(), 0.9);
+
+  // The next window starts where this one was left; the window before keeps its own.
+  auto other = std::make_unique<demo::TForm1>(demo::WindowServices{&starter, &player, &dialogs, settings.get()});
+  EXPECT_DOUBLE_EQ(other->Panora->Zoom(), 0.9);
+  EXPECT_EQ(other->ZoomLabel->text(), "90%");
+  other->ZoomInClick();
+  other->ZoomInClick();
+  EXPECT_DOUBLE_EQ(P().Zoom(), 0.9);
+  other.reset();
+  settings->Sync();
+  Make();
+  EXPECT_DOUBLE_EQ(P().Zoom(), 1.1);
+}
+
+TEST_F(WindowTest, AStoredZoomThatIsNoFactorIsReadSafely) {
+  struct Case {
+    const char* stored;
+    double read;
+  };
+  const Case cases[] = {{"1.5", 1.5}, {"abc", 1.0}, {"10", Scrivo::kMaxZoom}, {"0", Scrivo::kMinZoom},
+                        {"nan", 1.0}, {"", 1.0}};
+  for (const Case& c : cases) {
+    {
+      QSettings raw(QString::fromStdString(dir.Path() + "/zoom.ini"), QSettings::IniFormat);
+      raw.setValue("view/zoom", QString::fromLatin1(c.stored));
+    }
+    demo::Settings read(QString::fromStdString(dir.Path() + "/zoom.ini"));
+    EXPECT_DOUBLE_EQ(read.Zoom(), c.read) << c.stored;
+  }
 }
 
 TEST_F(WindowTest, ResetInTheFontDialogGoesBackToTheComponentsSettings) {
