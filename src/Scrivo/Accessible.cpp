@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 #include <unordered_map>
 
 #include "Htmlsubs/BlockItems.h"
@@ -213,6 +214,9 @@ class TDocumentChild : public QAccessibleInterface, public QAccessibleActionInte
   // current event, since a screen reader's call may be running in it) it
   // is invalid and no longer touches the document.
   virtual void Detach() { detached_ = true; }
+  bool Detached() const { return detached_; }
+
+  int Index = -1;  // among the document's children
 
  protected:
   bool detached_ = false;
@@ -286,10 +290,9 @@ class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInte
 
   const std::vector<TChild>& Children() const;
   int IndexOfStop(int32_t begin) const {
-    const auto& c = Children();
-    for (std::size_t i = 0; i < c.size(); ++i)
-      if (c[i].Begin == begin) return static_cast<int>(i);
-    return -1;
+    Children();
+    const auto it = std::lower_bound(byBegin_.begin(), byBegin_.end(), std::pair<int32_t, int>(begin, -1));
+    return it != byBegin_.end() && it->first == begin ? it->second : -1;
   }
   // The panel rectangle of the cursor range [begin, end) (the union of its
   // characters' boxes; long ranges by their first 500 characters).
@@ -351,14 +354,38 @@ class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInte
   int indexOfChild(const QAccessibleInterface* child) const override {
     if (!child) return -1;
     const auto& c = Children();
-    for (std::size_t i = 0; i < c.size(); ++i)
-      if (c[i].Own == child || (child->object() && child->object() == ControlWindow(c[i])))
-        return static_cast<int>(i);
-    return -1;
+    if (auto* own = dynamic_cast<const TDocumentChild*>(child)) {
+      const int i = own->Index;
+      return !own->Detached() && i >= 0 && i < static_cast<int>(c.size()) && c[i].Own == own ? i : -1;
+    }
+    QObject* o = child->object();
+    if (!o) return -1;
+    // Control windows are made as they are first shown: a window not met
+    // yet has the index looked up afresh.
+    auto it = windows_.find(o);
+    if (it == windows_.end()) {
+      windows_.clear();
+      for (std::size_t i = 0; i < c.size(); ++i)
+        if (QWidget* w = ControlWindow(c[i])) windows_[w] = static_cast<int>(i);
+      it = windows_.find(o);
+    }
+    return it == windows_.end() ? -1 : it->second;
   }
   QAccessibleInterface* childAt(int x, int y) const override {
-    for (int i = 0; i < childCount(); ++i)
-      if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y)) return c;
+    TScrivo* v = Viewer();
+    if (!v) return nullptr;
+    const QPoint p = Panel()->mapFromGlobal(QPoint(x, y));
+    int32_t lineY = 0;
+    const int32_t cursor = v->IndexAtPanel(p.x(), p.y(), lineY);
+    if (cursor < 0) return nullptr;
+    Children();
+    // The hit test answers the caret place nearest the point: the stop
+    // holding it or the one ending there.
+    auto it = std::upper_bound(byBegin_.begin(), byBegin_.end(), std::pair<int32_t, int>(cursor, INT_MAX));
+    for (int k = 0; k < 2 && it != byBegin_.begin(); ++k) {
+      --it;
+      if (QAccessibleInterface* c = child(it->second); c && c->rect().contains(x, y)) return c;
+    }
     return nullptr;
   }
   QAccessibleInterface* focusChild() const override {
@@ -528,6 +555,8 @@ class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInte
         ids.push_back(QAccessible::uniqueId(c.Own));
       }
     children_.clear();
+    byBegin_.clear();
+    windows_.clear();
     childrenValid_ = false;
     if (ids.empty()) return;
     auto drop = [ids] {
@@ -550,6 +579,8 @@ class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInte
   mutable std::unique_ptr<TDocumentText> text_;
   QString previousText_;
   mutable std::vector<TChild> children_;
+  mutable std::vector<std::pair<int32_t, int>> byBegin_;  // (Begin, index), ascending
+  mutable std::unordered_map<const QObject*, int> windows_;  // control window -> index
   mutable bool childrenValid_ = false;
 };
 
@@ -741,9 +772,12 @@ const std::vector<TChild>& TDocumentAccessible::Children() const {
     } else {
       c.Own = new TControlStandIn(self, s.Control, s.Begin);
     }
+    c.Own->Index = static_cast<int>(children_.size());
     QAccessible::registerAccessibleInterface(c.Own);
+    byBegin_.emplace_back(c.Begin, c.Own->Index);
     children_.push_back(std::move(c));
   }
+  std::sort(byBegin_.begin(), byBegin_.end());
   return children_;
 }
 

@@ -138,6 +138,31 @@ TEST_F(AccessibleTest, TheTreeOfASmallPage) {
   EXPECT_TRUE(panel.contains(link)) << link.x() << "," << link.y() << " " << link.width() << "x" << link.height();
   EXPECT_GT(link.width(), 20);
   EXPECT_EQ(doc->childAt(link.center().x(), link.center().y()), doc->child(0));
+  const QRect field = doc->child(3)->rect();
+  EXPECT_EQ(doc->childAt(field.center().x(), field.center().y()), doc->child(3));
+  const QRect read = Text()->characterRect(1);  // "Read": no link
+  EXPECT_EQ(doc->childAt(read.center().x(), read.center().y()), nullptr);
+}
+
+TEST_F(AccessibleTest, ChildrenOfAnOldDocumentAreInvalid) {
+  // A control with no window yet answers through a stand-in, which must
+  // not touch the control once the document is gone.
+  LoadHtml("<P><A HREF=\"a.htm\">a</A><P><INPUT NAME=field VALUE=v>");
+  QAccessibleInterface* field = Document()->child(1);
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->role(), QAccessible::EditableText);
+  EXPECT_EQ(field->text(QAccessible::Name), "field");
+  EXPECT_EQ(field->text(QAccessible::Value), "v");
+  EXPECT_TRUE(field->state().offscreen);
+  QAccessibleInterface* link = Document()->child(0);
+  const QAccessible::Id linkId = QAccessible::uniqueId(link);
+  LoadHtml("<P>other");
+  EXPECT_FALSE(field->isValid());
+  EXPECT_EQ(field->text(QAccessible::Name), "");
+  EXPECT_FALSE(link->isValid());
+  EXPECT_EQ(Document()->childCount(), 0);
+  QCoreApplication::processEvents();  // now they go
+  EXPECT_EQ(QAccessible::accessibleInterface(linkId), nullptr);
 }
 
 TEST_F(AccessibleTest, TheDocumentsTextWithMarkersCellsAndObjects) {
