@@ -65,20 +65,31 @@ std::unordered_multimap<std::size_t, Entry*>& Table() {
   return *table;
 }
 
-// The entry of value in table, made by make when there is none, with one more reference.
+// The entry found or made last: runs mostly take the font or link the run
+// before them took, and comparing once is cheaper than hashing.
+template <typename Entry>
+Entry*& LastFound() {
+  static Entry* last = nullptr;
+  return last;
+}
+
+// The entry of value in table, made by make when there is none.
 template <typename Entry, typename Value, typename Same, typename Make>
 Entry* Acquire(const Value& value, Same same, Make make) {
+  Entry*& last = LastFound<Entry>();
+  if (last && same(*last)) return last;
   auto& table = Table<Entry>();
   const std::size_t h = HashOf(value);
   for (auto [it, end] = table.equal_range(h); it != end; ++it)
-    if (same(*it->second)) return it->second;
+    if (same(*it->second)) return last = it->second;
   Entry* e = make();
   table.emplace(h, e);
-  return e;
+  return last = e;
 }
 
 template <typename Entry, typename Value>
 void Forget(Entry* e, const Value& value) {
+  if (LastFound<Entry>() == e) LastFound<Entry>() = nullptr;
   auto& table = Table<Entry>();
   for (auto [it, end] = table.equal_range(HashOf(value)); it != end; ++it)
     if (it->second == e) {
@@ -103,7 +114,7 @@ TFontRef::TFontRef(const TMyFont& font)
 }
 
 void TFontRef::Release() noexcept {
-  if (!p_ || --p_->refs_ > 0) return;
+  if (--p_->refs_ > 0) return;
   Forget(p_, p_->Font);
   delete p_;
   p_ = nullptr;
@@ -125,7 +136,7 @@ const HTMLUn2::TUrlTarget& TLinkRef::Get() const {
 }
 
 void TLinkRef::Release() noexcept {
-  if (!p_ || --p_->Refs > 0) return;
+  if (--p_->Refs > 0) return;
   Forget(p_, p_->Link);
   delete p_;
   p_ = nullptr;
@@ -139,21 +150,7 @@ TFontObj::TFontObj(TFontRef font, int startIndex) : StartIndex(static_cast<int16
   SetFont(font ? std::move(font) : TFontRef(TMyFont()));
 }
 
-void TFontObj::SetFont(TFontRef font) {
-  Font = std::move(font);
-  const TSharedFont& f = Font.Shared();
-  LineHeight = f.LineHeight;
-  TextHeight = f.TextHeight;
-  Descent = f.Descent;
-  Overhang = f.Overhang;
-}
-
-std::unique_ptr<TFontObj> TFontObj::Duplicate(const TFontObj& source) {
-  auto run = std::make_unique<TFontObj>(source.Font, source.StartIndex);
-  run->ScriptShift = source.ScriptShift;
-  run->link_ = source.link_;
-  return run;
-}
+void TFontObj::SetFont(TFontRef font) { Font = std::move(font); }
 
 void TFontObj::Refresh(const TSectionList& list) {
   TMyFont f = *Font;
@@ -170,7 +167,7 @@ std::unique_ptr<TFontList> TFontList::Duplicate(const TFontList& source) {
 }
 
 void TFontList::DuplicateFrom(const TFontList& source) {
-  for (const auto& run : source) Add(TFontObj::Duplicate(*run));
+  items_.insert(items_.end(), source.items_.begin(), source.items_.end());
 }
 
 void TFontList::RefreshAll(const TSectionList& list) {
@@ -194,7 +191,7 @@ TFontObj* TFontList::RunAt(int pos, int& index) const {
 const TMyFont* TFontList::FontAt(int pos, int& overhang) const {
   int index;
   TFontObj* run = RunAt(pos, index);
-  overhang = run ? run->Overhang : 0;
+  overhang = run ? run->Overhang() : 0;
   return run ? run->Font.get() : nullptr;
 }
 

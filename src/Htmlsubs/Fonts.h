@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "HTMLUn2/Lists.h"
 #include "Htmlsubs/Pool.h"
@@ -118,7 +119,9 @@ class TFontRef {
     std::swap(p_, o.p_);
     return *this;
   }
-  ~TFontRef() { Release(); }
+  ~TFontRef() {
+    if (p_) Release();
+  }
 
   const TMyFont* operator->() const { return &p_->Font; }
   const TMyFont& operator*() const { return p_->Font; }
@@ -150,7 +153,9 @@ class TLinkRef {
     std::swap(p_, o.p_);
     return *this;
   }
-  ~TLinkRef() { Release(); }
+  ~TLinkRef() {
+    if (p_) Release();
+  }
 
   // The link (an empty one for the empty reference).
   const HTMLUn2::TUrlTarget& Get() const;
@@ -169,31 +174,25 @@ class TLinkRef {
 };
 
 // One font run of a text section: where it starts, its shared font and link,
-// its script shift, and the font's metrics at hand for the layout.
-class TFontObj : public TPooled<TFontObj> {
+// and its script shift. Sections keep their runs by value, 24 bytes each.
+class TFontObj {
  public:
   enum TScriptShift : uint8_t { ssNormal = 0, ssSubscript = 1, ssSuperscript = 2 };
 
   TFontObj(const TMyFont& font, int startIndex) : TFontObj(TFontRef(font), startIndex) {}
   TFontObj(TFontRef font, int startIndex);
-  TFontObj(const TFontObj&) = delete;
-  TFontObj& operator=(const TFontObj&) = delete;
-
-  // A copy sharing the font and link.
-  static std::unique_ptr<TFontObj> Duplicate(const TFontObj& source);
 
   int16_t StartIndex = 0;
   uint8_t ScriptShift = ssNormal;
-  int16_t LineHeight = 0;  // text height plus external leading
-  int16_t TextHeight = 0;
-  int16_t Overhang = 0;
-  int16_t Descent = 0;
   TFontRef Font;
 
-  // Screen metrics of the font (screen metrics also while printing).
+  // The font's screen metrics (screen metrics also while printing).
   const platform::FontMetrics* Metrics() const { return Font.Shared().Metrics; }
+  int16_t LineHeight() const { return Font.Shared().LineHeight; }  // text height plus external leading
+  int16_t TextHeight() const { return Font.Shared().TextHeight; }
+  int16_t Overhang() const { return Font.Shared().Overhang; }
+  int16_t Descent() const { return Font.Shared().Descent; }
 
-  // Takes another font and its metrics.
   void SetFont(const TMyFont& font) { SetFont(TFontRef(font)); }
   void SetFont(TFontRef font);
   // The run's link (an empty URL: the run is not a link).
@@ -205,10 +204,10 @@ class TFontObj : public TPooled<TFontObj> {
 
   // Re-applies the document defaults: link text in LinkColor, other text in TextColor.
   void Refresh(const TSectionList& list);
-  int GetOverhang() const { return Overhang; }
+  int GetOverhang() const { return Overhang(); }
   int GetHeight(int& descent) const {
-    descent = Descent;
-    return LineHeight;
+    descent = Descent();
+    return LineHeight();
   }
   bool IsLink() const { return !Link().Url.empty(); }
 
@@ -216,10 +215,47 @@ class TFontObj : public TPooled<TFontObj> {
   TLinkRef link_;
 };
 
-// The runs of one section, in order of StartIndex (the first starts at 0).
-class TFontList : public HTMLUn2::TFreeList<TFontObj> {
+// The runs of one section, in order of StartIndex (the first starts at 0),
+// kept by value. A pointer to a run holds until the next Add.
+class TFontList {
  public:
+  TFontList() = default;
+  TFontList(const TFontList&) = delete;
+  TFontList& operator=(const TFontList&) = delete;
+  TFontList(TFontList&&) noexcept = default;
+  TFontList& operator=(TFontList&&) noexcept = default;
+
+  int Count() const { return static_cast<int>(items_.size()); }
+  bool Empty() const { return items_.empty(); }
+  TFontObj* operator[](int i) const { return const_cast<TFontObj*>(items_.data() + i); }
+  TFontObj* Last() const { return items_.empty() ? nullptr : (*this)[Count() - 1]; }
+  TFontObj* Add(TFontObj run) {
+    items_.push_back(std::move(run));
+    return Last();
+  }
+  void Clear() { items_.clear(); }
+  // The room of the list's growth given back.
+  void Trim() { items_.shrink_to_fit(); }
+
+  // Walks the runs; each step gives a pointer to the run.
+  class Iterator {
+   public:
+    explicit Iterator(const TFontObj* p) : p_(p) {}
+    TFontObj* operator*() const { return const_cast<TFontObj*>(p_); }
+    Iterator& operator++() {
+      ++p_;
+      return *this;
+    }
+    bool operator==(const Iterator& o) const { return p_ == o.p_; }
+
+   private:
+    const TFontObj* p_;
+  };
+  Iterator begin() const { return Iterator(items_.data()); }
+  Iterator end() const { return Iterator(items_.data() + items_.size()); }
+
   static std::unique_ptr<TFontList> Duplicate(const TFontList& source);
+  // Appends copies of source's runs (sharing their fonts and links).
   void DuplicateFrom(const TFontList& source);
   void RefreshAll(const TSectionList& list);
   // The font of the run covering pos, and that run's overhang.
@@ -228,6 +264,9 @@ class TFontList : public HTMLUn2::TFreeList<TFontObj> {
   TFontObj* RunAt(int pos, int& index) const;
   // Characters from pos to the start of the next run (textLength - pos in the last run).
   int RunLengthAt(int pos, int textLength) const;
+
+ private:
+  std::vector<TFontObj> items_;
 };
 
 }  // namespace Htmlsubs

@@ -491,7 +491,7 @@ void TImageObj::Paint(platform::Canvas& canvas, int x, int32_t bandTop, int32_t 
   int32_t top;
   switch (Align) {
     case iaMiddle:
-      top = baselineY + fontRun.Descent - fontRun.TextHeight / 2 - BoxHeight / 2;
+      top = baselineY + fontRun.Descent() - fontRun.TextHeight() / 2 - BoxHeight / 2;
       break;
     case iaBottom:
       top = baselineY - BoxHeight;

@@ -34,7 +34,7 @@ TSection::TSection(int listLevel, const TMyFont& font, const HTMLUn2::TUrlTarget
   TMyFont first(font);
   first.AddStyle(state.PendingStyle);
   MarkerFont = TFontRef(first);
-  TFontObj* run = Runs.Add(std::make_unique<TFontObj>(MarkerFont, 0));
+  TFontObj* run = Runs.Add(TFontObj(MarkerFont, 0));
   if (link) run->SetLink(*link);
 }
 
@@ -138,8 +138,8 @@ void TSection::SwitchFont(const TSectionList& list, const TMyFont& newFont) {
   if (last->StartIndex == IndexCount) {
     last->SetFont(font);
   } else {
-    auto run = std::make_unique<TFontObj>(font, IndexCount);
-    run->SetLink(last->LinkRef());
+    TFontObj run(font, IndexCount);
+    run.SetLink(last->LinkRef());
     last = Runs.Add(std::move(run));
   }
   last->ScriptShift = state.ScriptState;
@@ -210,6 +210,7 @@ void TSection::FinishText() {
   CharsSize = IndexCount + 1;
   Chars.resize(static_cast<std::size_t>(CharsSize));
   Chars.Trim();
+  Runs.Trim();
   // (A copy sharing its source's text finds the 0 there already.)
   if (Chars[static_cast<std::size_t>(IndexCount)] != 0) Chars.Writable()[IndexCount] = 0;
 }
@@ -324,9 +325,16 @@ const TFontObj& TSection::RunFor(int pos, int& runEnd) const {
     if (i + 1 < count && covers(i + 1)) {
       ++i;
     } else {
-      auto next = std::upper_bound(Runs.begin(), Runs.end(), pos,
-                                   [](int p, const std::unique_ptr<TFontObj>& r) { return p < r->StartIndex; });
-      i = next == Runs.begin() ? 0 : static_cast<int>(next - Runs.begin()) - 1;
+      // The first run starting after pos, less one.
+      int lo = 0, hi = count;
+      while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (pos < Runs[mid]->StartIndex)
+          hi = mid;
+        else
+          lo = mid + 1;
+      }
+      i = lo == 0 ? 0 : lo - 1;
     }
   }
   runHint_ = i;
@@ -351,7 +359,7 @@ int TSection::TextWidth(int start, int n, bool stripTrailing) {
   for (int p = start; p < end;) {
     int runEnd;
     const TFontObj& run = RunFor(p, runEnd);
-    w -= run.Overhang;
+    w -= run.Overhang();
     p = std::min(runEnd, end);
   }
   return w;
@@ -397,7 +405,7 @@ int TSection::FitCharsIn(LineWork& w, int start, int remaining, int width, HTMLU
       if (x > width) return counted;
     } else {
       const int piece = std::min({runEnd - pos, toImage, toControl, remaining - counted});
-      const int room = width - x + run.Overhang;
+      const int room = width - x + run.Overhang();
       // Largest k with extent(k) - overhang <= width - x: the prefix sums
       // make each probe one subtraction.
       const int32_t base = adv[static_cast<std::size_t>(pos)];
@@ -410,7 +418,7 @@ int TSection::FitCharsIn(LineWork& w, int start, int remaining, int width, HTMLU
         if (k < 0) k = 0;
       }
       if (k < piece) return counted + k;
-      x += static_cast<int>(adv[static_cast<std::size_t>(pos + piece)] - base) - run.Overhang;
+      x += static_cast<int>(adv[static_cast<std::size_t>(pos + piece)] - base) - run.Overhang();
       first = false;
       consumed = piece;
     }
@@ -454,9 +462,9 @@ void TSection::FinishLine(LineWork& w, int n, HTMLUn2::IndentManager& indents) {
     for (int p = w.Cur; p < end;) {
       int runEnd;
       const TFontObj& run = RunFor(p, runEnd);
-      line->BandHeight = std::max(line->BandHeight, run.LineHeight);
-      line->BandDescent = std::max(line->BandDescent, run.Descent);
-      d = run.Descent;
+      line->BandHeight = std::max(line->BandHeight, run.LineHeight());
+      line->BandDescent = std::max(line->BandDescent, run.Descent());
+      d = run.Descent();
       p = runEnd;
     }
   }

@@ -53,12 +53,12 @@ int TSection::FitWidth(int start, int remaining, int width) {
     }
     const int piece = std::min({runEnd - pos, toImage, toControl, remaining - counted});
     const int32_t base = adv[static_cast<std::size_t>(pos)];
-    const int room = width - x + run.Overhang;
+    const int room = width - x + run.Overhang();
     const auto from = adv.begin() + pos;
     int k = static_cast<int>(std::upper_bound(from, from + piece + 1, base + room) - from) - 1;
     k = std::max(k, 0);
     if (k < piece) return counted + k;
-    x += static_cast<int>(adv[static_cast<std::size_t>(pos + piece)] - base) - run.Overhang;
+    x += static_cast<int>(adv[static_cast<std::size_t>(pos + piece)] - base) - run.Overhang();
     counted += piece;
   }
   return counted;

@@ -177,11 +177,11 @@ int32_t TSection::Paint(platform::Canvas& canvas, const platform::Rect& clip, HT
       if (blackText) canvas.SetFontColor(platform::clBlack);
       int baseline = static_cast<int>(yy - line.BandDescent - o);
       if (run.ScriptShift == TFontObj::ssSubscript)
-        baseline += run.Descent / 2 + 1;
+        baseline += run.Descent() / 2 + 1;
       else if (run.ScriptShift == TFontObj::ssSuperscript)
-        baseline -= run.LineHeight / 3;
+        baseline -= run.LineHeight() / 3;
       const char16_t* text = Chars.data() + p;
-      const int tx = px - run.Overhang / 2;
+      const int tx = px - run.Overhang() / 2;
       if (IsPreformatted()) {
         const platform::Rect r{px, static_cast<int>(lineTop - o), px + indents.PaintClipWidth,
                                static_cast<int>(yy - o)};
@@ -190,7 +190,7 @@ int32_t TSection::Paint(platform::Canvas& canvas, const platform::Rect& clip, HT
         canvas.TextOut(tx, baseline, text, n);
       }
       if (focused && frameLeft < 0) frameLeft = px;
-      px += static_cast<int>(adv[static_cast<std::size_t>(pieceEnd)] - adv[static_cast<std::size_t>(p)]) - run.Overhang;
+      px += static_cast<int>(adv[static_cast<std::size_t>(pieceEnd)] - adv[static_cast<std::size_t>(p)]) - run.Overhang();
       if (focused && !(pieceEnd < focusEnd && pieceEnd < end)) {
         platform::CanvasStateGuard frame(canvas);
         canvas.pen = {run.Font->Color(), 1, platform::PenStyle::Dot};

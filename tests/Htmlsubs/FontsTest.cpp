@@ -12,7 +12,7 @@ namespace {
 
 TFontList Runs(std::initializer_list<int> starts) {
   TFontList list;
-  for (int s : starts) list.Add(std::make_unique<TFontObj>(TMyFont(), s));
+  for (int s : starts) list.Add(TFontObj(TMyFont(), s));
   return list;
 }
 
@@ -74,15 +74,15 @@ TEST(Fonts, AssignCopiesFactorAndPitch) {
 TEST(Fonts, RunMeasuresAgainWhenItsFontChanges) {
   TFontObj run(TMyFont(), 0);
   const platform::FontMetrics& m12 = platform::FontMetrics::For("Times New Roman", 12, 0);
-  EXPECT_EQ(run.LineHeight, m12.Height + m12.ExternalLeading);
-  EXPECT_EQ(run.TextHeight, m12.Height);
-  EXPECT_EQ(run.Descent, m12.Descent);
+  EXPECT_EQ(run.LineHeight(), m12.Height + m12.ExternalLeading);
+  EXPECT_EQ(run.TextHeight(), m12.Height);
+  EXPECT_EQ(run.Descent(), m12.Descent);
   TMyFont bigger;
   bigger.SetSize(24);
   run.SetFont(bigger);
   const platform::FontMetrics& m24 = platform::FontMetrics::For("Times New Roman", 24, 0);
-  EXPECT_EQ(run.TextHeight, m24.Height);
-  EXPECT_GT(run.TextHeight, m12.Height);
+  EXPECT_EQ(run.TextHeight(), m24.Height);
+  EXPECT_GT(run.TextHeight(), m12.Height);
   int descent = 0;
   EXPECT_EQ(run.GetHeight(descent), m24.Height + m24.ExternalLeading);
   EXPECT_EQ(descent, m24.Descent);
@@ -92,14 +92,14 @@ TEST(Fonts, DuplicateIsIndependent) {
   TFontObj run(TMyFont(), 7);
   run.SetLink(HTMLUn2::TUrlTarget{"a.htm", "main"});
   run.ScriptShift = TFontObj::ssSuperscript;
-  auto copy = TFontObj::Duplicate(run);
+  auto copy = std::make_unique<TFontObj>(run);
   TMyFont bigger;
   bigger.SetSize(30);
   run.SetFont(bigger);
   run.SetLink(HTMLUn2::TUrlTarget{"b.htm", ""});
   EXPECT_EQ(copy->StartIndex, 7);
   EXPECT_EQ(copy->Font->Size(), 12);
-  EXPECT_EQ(copy->TextHeight, platform::FontMetrics::For("Times New Roman", 12, 0).Height);
+  EXPECT_EQ(copy->TextHeight(), platform::FontMetrics::For("Times New Roman", 12, 0).Height);
   EXPECT_EQ(copy->Link().Url, "a.htm");
   EXPECT_EQ(copy->Link().Target, "main");
   EXPECT_EQ(copy->ScriptShift, TFontObj::ssSuperscript);
@@ -114,7 +114,7 @@ TEST(Fonts, RunsThatLookAlikeShareOneFontAndLink) {
     red.SetColor(platform::clRed);
     TFontList list;
     for (int i = 0; i < 100; ++i) {
-      TFontObj* run = list.Add(std::make_unique<TFontObj>(i % 2 ? bold : red, i));
+      TFontObj* run = list.Add(TFontObj(i % 2 ? bold : red, i));
       run->SetLink(HTMLUn2::TUrlTarget{i < 50 ? "a.htm" : "b.htm", "main"});
     }
     // Fonts differ in any field (here only the colour); links in URL or target.

@@ -82,7 +82,7 @@ TEST(TextSection, KeepEmptyLineGivesOneLineOfNormalHeight) {
   EXPECT_EQ(s.Text(), u" ");
   d.Layout(300);
   ASSERT_EQ(s.LineList.Count(), 1);
-  EXPECT_EQ(s.FlowHeight, s.Runs[0]->LineHeight);
+  EXPECT_EQ(s.FlowHeight, s.Runs[0]->LineHeight());
 }
 
 TEST(TextSection, AWordWiderThanTheLineKeepsALineOfItsOwn) {
@@ -106,7 +106,7 @@ TEST(TextSection, LinesBreakAfterSpacesAndTakeTheSpacesAlong) {
   s.AppendText(u"ccc");
   d.Layout(Doc::Width("aaa bbb "));
   EXPECT_EQ(Doc::Lines(s), "\"aaa bbb \"\n\"ccc\"\n");
-  EXPECT_EQ(s.FlowHeight, 2 * s.Runs[0]->LineHeight);
+  EXPECT_EQ(s.FlowHeight, 2 * s.Runs[0]->LineHeight());
   // The break goes back to the last space that fits: a word that fits only
   // without its following space moves to the next line.
   d.Layout(Doc::Width("aaa bbb"));
@@ -122,7 +122,7 @@ TEST(TextSection, ClearAllBelowAFloatTakesExactlyItsRemainingHeight) {
   empty.SetClear(u"ALL");
   TSection& after = d.Text("below");
   d.Layout(400);
-  EXPECT_EQ(first.FlowHeight, first.Runs[0]->LineHeight);
+  EXPECT_EQ(first.FlowHeight, first.Runs[0]->LineHeight());
   EXPECT_EQ(first.LineList[0]->StartX, 65);  // beside the float and its gap
   EXPECT_EQ(first.LineList[0]->Extent, 100);
   EXPECT_EQ(empty.FlowHeight, 100 - first.FlowHeight);
@@ -296,8 +296,8 @@ TEST(TextSection, SubAndSuperscriptShiftTheBaseline) {
   const LineRec& line = *s.LineList[0];
   const int base = line.BandHeight - line.BandDescent;
   const std::string text = d.canvas.Text();
-  const std::string sub = " " + std::to_string(base + s.Runs[1]->Descent / 2 + 1) + " \"2\"";
-  const std::string sup = " " + std::to_string(base - s.Runs[2]->LineHeight / 3) + " \"n\"";
+  const std::string sub = " " + std::to_string(base + s.Runs[1]->Descent() / 2 + 1) + " \"2\"";
+  const std::string sup = " " + std::to_string(base - s.Runs[2]->LineHeight() / 3) + " \"n\"";
   EXPECT_NE(text.find(sub), std::string::npos) << text;
   EXPECT_NE(text.find(sup), std::string::npos) << text;
 }
