@@ -419,6 +419,7 @@ void TFrame::OpenInFrame(const std::string& name, const std::string& anchor, boo
       if (MasterSet->ViewerList.size() == 1 && bump) {
         MasterSet->TopFileName = DocViewer->DocFileName();
         MasterSet->TopTitle = DocViewer->DocTitle();
+        MasterSet->TitleFromViewer = true;
         MasterSet->BaseHref = DocViewer->BaseHref();
         MasterSet->BaseTargetName = DocViewer->BaseTargetName();
         host->PushHistoryInPlace(oldName, oldTitle, oldPos);
@@ -604,6 +605,7 @@ void TFrameSet::OpenTopDocument(const std::string& name, const std::string& anch
   FinishSet();
   frame->LoadContent();
   TopTitle = HtmlReader::DocumentTitle();
+  TitleFromViewer = true;
   BaseTargetName = HtmlReader::DocumentBaseTarget();
 }
 

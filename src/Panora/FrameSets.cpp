@@ -421,6 +421,7 @@ void TFrameSet::ClearSet() {
   FocusedViewer = nullptr;
   LastWidth = LastHeight = 0;
   TopTitle.clear();
+  TitleFromViewer = false;
   TopFileName.clear();
   // The outer bevel belongs to the document shown; the next one sets its own.
   OuterBorder = 0;

@@ -323,6 +323,9 @@ class TFrameSet : public TSubFrameSet {
   void LoadByKind(Scrivo::TScrivo& viewer, const TRequest& request, const std::string& anchor);
 
   std::string TopTitle;
+  // TopTitle is the title of the one viewer's document (a page without
+  // frames), not that of a frame-set document: a reload takes it afresh.
+  bool TitleFromViewer = false;
   std::string TopFileName;
   std::map<std::string, TFrame*> NamedFrames;  // upper-cased names
   std::vector<Scrivo::TScrivo*> ViewerList;    // every viewer of the tree (not owned)

@@ -270,6 +270,16 @@ void TPanora::ReloadAll() {
   ViewerBusy = false;
   TopSet->UnloadContent();
   TopSet->ReloadContent(-1);
+  // A page without frames may have a new title now; a frame set's own
+  // document is not read again, so its title stays.
+  if (!TopSet->TitleFromViewer || TopSet->ViewerList.size() != 1) return;
+  const std::string title = TopSet->ViewerList[0]->DocTitle();
+  if (title == TopSet->TopTitle) return;
+  TopSet->TopTitle = title;
+  if (historyCurrent_ >= 0 && historyCurrent_ < static_cast<int>(history_.size()) &&
+      history_[static_cast<std::size_t>(historyCurrent_)].Set == TopSet)
+    history_[static_cast<std::size_t>(historyCurrent_)].Title = title;
+  CallHistoryChange();
 }
 
 std::string TPanora::TopTitle() const { return TopSet->TopTitle; }

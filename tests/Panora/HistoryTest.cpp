@@ -20,8 +20,10 @@ class FrameHistory : public PanoraTest {
   // The names the frames show, in tree order.
   std::string Shown() {
     std::string s;
-    for (Panora::TFrame* f : Frames())
-      s += (s.empty() ? "" : " ") + (f->DocViewer ? f->DocViewer->DocTitle() : f->NestedSet ? "set" : "-");
+    for (Panora::TFrame* f : Frames()) {
+      if (!s.empty()) s += ' ';
+      s += f->DocViewer ? f->DocViewer->DocTitle() : f->NestedSet ? "set" : "-";
+    }
     return s;
   }
   void Back() {
@@ -236,6 +238,34 @@ TEST_F(FrameHistory, ManyStepsStillGoForward) {
 // Links, Back, Forward, history jumps, drags and reloads at random over a
 // small site of nested frame sets; run in the sanitizer build, any bad
 // access or leak of a freed set shows there.
+TEST_F(FrameHistory, ReloadingADocumentTakesItsNewTitle) {
+  Open("a1.htm");
+  Open("other.htm");
+  changes = 0;
+  std::string renamed = Page("Other", 60);
+  renamed.replace(renamed.find("<title>Other"), 12, "<title>Renamed");
+  Write("other.htm", renamed);
+  panora->ReloadAll();
+  EXPECT_EQ(panora->TopTitle(), "Renamed");
+  ASSERT_EQ(panora->History().size(), 2u);
+  EXPECT_EQ(panora->History()[0].Title, "Renamed");
+  EXPECT_EQ(panora->History()[1].Title, "a1");
+  EXPECT_EQ(changes, 1) << "the history's titles changed";
+  panora->ReloadAll();
+  EXPECT_EQ(changes, 1) << "nothing changed";
+  Back();
+  Forward();
+  EXPECT_EQ(panora->TopTitle(), "Renamed");
+  // A frame set's title is its own document's, whatever its frames show.
+  Open("two.htm");
+  std::string a = Page("a1", 60);
+  a.replace(a.find("<title>a1"), 9, "<title>A again");
+  Write("a1.htm", a);
+  panora->ReloadAll();
+  EXPECT_EQ(Shown(), "A again b1");
+  EXPECT_EQ(panora->TopTitle(), "Two");
+}
+
 TEST_F(FrameHistory, RandomWalk) {
   Write("inner.htm", "<title>Inner</title><frameset rows=\"*,*\"><frame src=c1.htm name=C><frame src=two.htm></frameset>");
   Write("top.htm", "<title>Top</title><frameset cols=\"120,*\"><frame src=inner.htm name=L><frame src=a1.htm name=R></frameset>");

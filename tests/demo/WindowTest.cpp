@@ -101,6 +101,16 @@ TEST_F(WindowTest, OpeningSetsTheCaptionButtonsAndMenus) {
   EXPECT_EQ(window->windowTitle(), "Orlanta");
 }
 
+TEST_F(WindowTest, ReloadShowsTheTitleTheFileHasNow) {
+  Write("a.htm", Page("First"));
+  ASSERT_TRUE(Open("a.htm"));
+  Write("a.htm", Page("Renamed"));
+  window->ReloadClick();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->windowTitle(), "Renamed - Orlanta");
+  EXPECT_TRUE(window->HistoryMenuItem->actions().at(0)->text().contains("Renamed"));
+}
+
 TEST_F(WindowTest, WhileBusyTheCommandsThatLoadAreOff) {
   Write("a.htm", Page("First"));
   Write("b.htm", Page("Second"));
