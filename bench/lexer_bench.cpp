@@ -3,10 +3,14 @@
 // times a plain loop that only counts "<" bytes in the same buffer (the
 // memory-speed limit).
 //
-//   lexer_bench [FILE...]    extra files are measured as well
+//   lexer_bench [--rounds N] [--generated-only] [FILE...]
+//     extra files are measured as well; --rounds sets the number of timed
+//     reads per document (the best one counts), --generated-only skips the
+//     search for the largest file (for profiling: --rounds 1 --generated-only)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -105,9 +109,11 @@ long CountLess(const std::string& buf) {
   return n;
 }
 
+int gRounds = 0;  // 0: 50 for small documents, 5 for large ones
+
 void Measure(const char* label, const std::string& buf) {
   double mb = static_cast<double>(buf.size()) / 1e6;
-  int rounds = buf.size() < (1u << 20) ? 50 : 5;
+  int rounds = gRounds > 0 ? gRounds : buf.size() < (1u << 20) ? 50 : 5;
   Result lex = Best([&] { return LexAll(buf); }, rounds);
   Result scan = Best([&] { return CountLess(buf); }, rounds);
   double lexRate = mb / lex.seconds, scanRate = mb / scan.seconds;
@@ -120,14 +126,25 @@ void Measure(const char* label, const std::string& buf) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Measure("generated document", GenerateDocument(10u << 20));
   std::vector<std::string> files;
-  std::string largest = FindLargestHtml();
-  if (largest.empty())
-    std::printf("no HTML file found on this machine; skipped\n");
-  else
-    files.push_back(largest);
-  for (int i = 1; i < argc; ++i) files.push_back(argv[i]);
+  bool generatedOnly = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--rounds" && i + 1 < argc)
+      gRounds = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--generated-only")
+      generatedOnly = true;
+    else
+      files.push_back(a);
+  }
+  Measure("generated document", GenerateDocument(10u << 20));
+  if (!generatedOnly) {
+    std::string largest = FindLargestHtml();
+    if (largest.empty())
+      std::printf("no HTML file found on this machine; skipped\n");
+    else
+      files.insert(files.begin(), largest);
+  }
   for (const std::string& f : files) {
     std::string bytes;
     if (!platform::ReadWholeFile(f, bytes)) {

@@ -1,6 +1,8 @@
 #include "HTMLUn2/Symbols.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace HTMLUn2 {
@@ -243,30 +245,32 @@ static_assert(EntityTableAgrees(), "entity names must be sorted and at most kMax
 // ---- Lookups -----------------------------------------------------------------
 //
 // The tables are searched in order and the first equal name wins. To keep
-// that cheap for every tag of a large document, each table is indexed once by
-// first letter; the index keeps table order, so the result is the same as a
-// plain linear search.
+// that cheap for every tag of a large document, each table is indexed once
+// in an open-addressing hash table over the name's zero-padded bytes read as
+// two words: one probe finds almost every name (the index is about a
+// quarter full), and a name is placed only once, at its first entry, so the
+// result is that of a plain search in table order.
 
 namespace {
 
-// Table indices grouped by first letter and length (names are 1 to 12
-// letters), in table order inside each group: bucket k covers
-// Order[Start[k] .. Start[k + 1]).
-constexpr int kMaxNameLength = 12;
-constexpr int kBuckets = 26 * (kMaxNameLength + 1);
+constexpr int kMaxNameLength = 12;  // names are 1 to 12 letters
 
 // Names padded with zeros to 16 bytes compare as two 64-bit words.
 constexpr std::size_t kPaddedName = kPaddedNameBuffer;
 static_assert(kMaxNameLength < kPaddedName);
 
-template <int N>
-struct TNameIndex {
-  std::array<uint8_t, N> Order{};
-  std::array<uint8_t, kBuckets + 1> Start{};
-  std::array<std::array<char, kPaddedName>, N> Padded{};  // the names, in Order's order
+constexpr int kIndexSlots = 256;  // a power of two, at least three times the entries
+
+struct TSlot {
+  uint64_t Lo = 0, Hi = 0;  // the padded name; 0 in an empty slot
+  uint8_t Size = 0;         // its length; 0: empty
+  uint8_t Entry = 0;        // its place in the table
 };
 
-constexpr int Bucket(char first, std::size_t len) { return (first - 'A') * (kMaxNameLength + 1) + static_cast<int>(len); }
+template <int N>
+struct TNameIndex {
+  std::array<TSlot, kIndexSlots> Slots{};
+};
 
 constexpr std::size_t NameLength(const char* s) {
   std::size_t n = 0;
@@ -274,43 +278,64 @@ constexpr std::size_t NameLength(const char* s) {
   return n;
 }
 
+// Byte k of the name is bits 8k to 8k+7 of its words, as a little-endian
+// load reads them.
+constexpr uint64_t WordOf(const char* s, std::size_t size, std::size_t from) {
+  uint64_t w = 0;
+  for (std::size_t k = 0; k < 8 && from + k < size; ++k)
+    w |= static_cast<uint64_t>(static_cast<unsigned char>(s[from + k])) << (8 * k);
+  return w;
+}
+
+constexpr unsigned SlotOf(uint64_t lo, uint64_t hi) {
+  const uint64_t h = (lo ^ (hi * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
+  return static_cast<unsigned>(h >> 56) & (kIndexSlots - 1);
+}
+
 template <typename Entry, int N>
 constexpr TNameIndex<N> BuildIndex(const Entry (&table)[N]) {
+  static_assert(N * 3 <= kIndexSlots && N < 256);
   TNameIndex<N> ix;
-  std::array<int, kBuckets + 1> count{};
-  for (int i = 0; i < N; ++i) ++count[Bucket(table[i].Name[0], NameLength(table[i].Name)) + 1];
-  for (int k = 0; k < kBuckets; ++k) count[k + 1] += count[k];
-  for (int k = 0; k <= kBuckets; ++k) ix.Start[k] = static_cast<uint8_t>(count[k]);
-  for (int i = 0; i < N; ++i) ix.Order[count[Bucket(table[i].Name[0], NameLength(table[i].Name))]++] = static_cast<uint8_t>(i);
-  for (int j = 0; j < N; ++j)
-    for (std::size_t c = 0; table[ix.Order[j]].Name[c]; ++c) ix.Padded[j][c] = table[ix.Order[j]].Name[c];
+  for (int i = 0; i < N; ++i) {
+    const std::size_t size = NameLength(table[i].Name);
+    const uint64_t lo = WordOf(table[i].Name, size, 0), hi = WordOf(table[i].Name, size, 8);
+    unsigned k = SlotOf(lo, hi);
+    bool placed = false;
+    while (ix.Slots[k].Size != 0) {
+      // An earlier entry of the same name keeps the place.
+      if (ix.Slots[k].Lo == lo && ix.Slots[k].Hi == hi && ix.Slots[k].Size == size) placed = true;
+      k = (k + 1) & (kIndexSlots - 1);
+    }
+    if (!placed) ix.Slots[k] = {lo, hi, static_cast<uint8_t>(size), static_cast<uint8_t>(i)};
+  }
   return ix;
 }
 
 inline uint64_t Word(const char* p) {
-  uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  } else {
+    return WordOf(p, 8, 0);
+  }
 }
 
 constexpr auto kTagIndex = BuildIndex(kTagTable);
 constexpr auto kAttributeIndex = BuildIndex(kAttributeTable);
 
-// The table position of a name, or -1. Only names of the same first letter
-// and length are compared, so a name with a NUL inside cannot read past a
-// shorter table entry.
-// padded: size characters, then zeros up to kPaddedName bytes.
+// The table position of a name, or -1.
+// padded: size characters, then zeros up to kPaddedName bytes. The length is
+// compared too, so a name with a NUL inside matches no entry.
 template <int N>
 int FindPadded(const TNameIndex<N>& ix, const char* padded, std::size_t size) {
-  if (size == 0 || size > kMaxNameLength || padded[0] < 'A' || padded[0] > 'Z') return -1;
-  int k = Bucket(padded[0], size);
-  // Same first letter and length: the padded names are equal exactly when
-  // the names are (a NUL inside the name cannot match an entry's padding,
-  // since the lengths agree and entries hold no NUL).
+  if (size == 0 || size > kMaxNameLength) return -1;
   const uint64_t lo = Word(padded), hi = Word(padded + 8);
-  for (int j = ix.Start[k]; j < ix.Start[k + 1]; ++j)
-    if (Word(ix.Padded[j].data()) == lo && Word(ix.Padded[j].data() + 8) == hi) return ix.Order[j];
-  return -1;
+  for (unsigned k = SlotOf(lo, hi);; k = (k + 1) & (kIndexSlots - 1)) {
+    const TSlot& s = ix.Slots[k];
+    if (s.Lo == lo && s.Hi == hi && s.Size == size) return s.Entry;
+    if (s.Size == 0) return -1;
+  }
 }
 
 template <int N>
@@ -348,31 +373,49 @@ THtmlSymbol LookupAttribute(const char* padded, std::size_t size) {
   return AttributeSymbol(FindPadded(kAttributeIndex, padded, size));
 }
 
+namespace {
+
+// Entity names by hash: slot k holds 1 + the table place of a name, 0 when
+// empty; the index is about a quarter full, so a lookup of a known name almost
+// always compares one name, and an unknown one ends at an empty slot soon.
+constexpr int kEntitySlots = 8192;  // a power of two, at least twice the entries
+static_assert(kEntityCount * 2 <= kEntitySlots && kEntityCount < 65535);
+
+template <typename Unit>
+constexpr unsigned EntityHash(const Unit* s, std::size_t n) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<uint32_t>(s[i])) * 16777619u;
+  return (h ^ (h >> 15)) & (kEntitySlots - 1);
+}
+
+constexpr std::array<uint16_t, kEntitySlots> BuildEntityIndex() {
+  std::array<uint16_t, kEntitySlots> ix{};
+  for (int i = 0; i < kEntityCount; ++i) {
+    const char* n = kEntityTable[i].Name;
+    std::size_t len = 0;
+    while (n[len]) ++len;
+    unsigned k = EntityHash(n, len);
+    while (ix[k] != 0) k = (k + 1) & (kEntitySlots - 1);
+    ix[k] = static_cast<uint16_t>(i + 1);
+  }
+  return ix;
+}
+
+constexpr auto kEntityIndex = BuildEntityIndex();
+
+}  // namespace
+
 const TEntityEntry* LookupEntity(std::u16string_view name) {
   if (name.empty() || name.size() > kMaxEntityName) return nullptr;
-  int lo = 0, hi = kEntityCount;
-  while (lo < hi) {
-    const int mid = (lo + hi) / 2;
-    const char* n = kEntityTable[mid].Name;
-    // Compare as bytes; a name with a character beyond ASCII is in no entry.
-    int cmp = 0;
-    std::size_t k = 0;
-    for (; k < name.size(); ++k) {
-      const unsigned a = name[k];
-      const unsigned b = static_cast<unsigned char>(n[k]);
-      if (b == 0 || a != b) {
-        cmp = b == 0 ? 1 : (a < b ? -1 : 1);
-        break;
-      }
-    }
-    if (cmp == 0 && k == name.size()) cmp = n[k] == 0 ? 0 : -1;
-    if (cmp == 0) return &kEntityTable[mid];
-    if (cmp < 0)
-      hi = mid;
-    else
-      lo = mid + 1;
+  for (unsigned k = EntityHash(name.data(), name.size());; k = (k + 1) & (kEntitySlots - 1)) {
+    const unsigned slot = kEntityIndex[k];
+    if (slot == 0) return nullptr;
+    // Compare as units; a name with a character beyond ASCII is in no entry.
+    const char* n = kEntityTable[slot - 1].Name;
+    std::size_t i = 0;
+    while (i < name.size() && n[i] != 0 && name[i] == static_cast<unsigned char>(n[i])) ++i;
+    if (i == name.size() && n[i] == 0) return &kEntityTable[slot - 1];
   }
-  return nullptr;
 }
 
 }  // namespace HTMLUn2

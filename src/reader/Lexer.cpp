@@ -16,26 +16,11 @@ namespace HtmlReader {
 
 using namespace HTMLUn2;
 
-namespace detail {
-
-namespace {
-constexpr std::array<bool, 256> MakeSimple() {
-  std::array<bool, 256> t{};
-  for (int i = 0; i < 256; ++i) t[i] = true;
-  t[9] = t[10] = t[13] = t['<'] = false;
-  return t;
+// Out of line on purpose: see AppendUnits below.
+[[gnu::noinline]] void detail::CopyUnits(TChar* to, const TChar* from, std::size_t n) {
+  std::memcpy(to, from, n * sizeof(TChar));
 }
-constexpr std::array<TChar, 256> MakeUpper() {
-  std::array<TChar, 256> t{};
-  for (int i = 0; i < 256; ++i) t[i] = static_cast<TChar>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
-  return t;
-}
-}  // namespace
 
-constexpr std::array<bool, 256> kSimpleChar = MakeSimple();
-constexpr std::array<TChar, 256> kUpperChar = MakeUpper();
-
-}  // namespace detail
 
 namespace {
 
@@ -93,7 +78,7 @@ inline bool IsLetter(TChar c) { return c >= 'A' && c <= 'Z'; }
 inline bool IsDigit(TChar c) { return c >= '0' && c <= '9'; }
 inline bool IsHexDigit(TChar c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 inline bool IsBlankByte(TChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-inline bool IsLetterChar(TChar c) { return IsLetter(detail::UpperChar(c)); }
+inline bool IsLetterChar(TChar c) { return static_cast<unsigned>((c | 0x20) - 'a') < 26u; }
 
 // The integer conversion of attribute values: an optional sign and decimal
 // digits that fit 32 bits; anything else does not convert.
@@ -119,11 +104,117 @@ int32_t IntegerOrZero(std::u16string_view s) {
   return ConvertInteger(s, v) ? v : 0;
 }
 
+// The number of an attribute value: "50" and "50%" are 50, anything else 0.
+int32_t NumberOrPercent(std::u16string_view v) {
+  // Only a sign or a digit can start a number; most values are words.
+  if (v.empty() || !(IsDigit(v[0]) || v[0] == '+' || v[0] == '-')) return 0;
+  const std::size_t pc = v.find(u'%');
+  return IntegerOrZero(pc != std::u16string_view::npos && pc + 1 == v.size() ? v.substr(0, pc) : v);
+}
+
 bool EqualsIgnoringCase(const TText& a, const char* b) {
   std::size_t i = 0;
   for (; i < a.size() && b[i]; ++i)
-    if (detail::UpperChar(a[i]) != detail::kUpperChar[static_cast<unsigned char>(b[i])]) return false;
+    if (detail::UpperChar(a[i]) != detail::UpperChar(static_cast<unsigned char>(b[i]))) return false;
   return i == a.size() && b[i] == '\0';
+}
+
+// Appends n units. A long copy goes out of line on purpose: for a copy of
+// bounded but unknown length the compiler expands a string instruction whose
+// start-up costs more than the library's copy of the short runs the lexer
+// moves. Most runs are a few units (a blank between two tags).
+[[gnu::noinline]] void AppendLong(TText& to, const TChar* from, std::size_t n) { to.append(from, n); }
+inline void AppendUnits(TText& to, const TChar* from, std::size_t n) {
+  if (n <= 4) {
+    for (std::size_t i = 0; i < n; ++i) to.push_back(from[i]);
+  } else {
+    AppendLong(to, from, n);
+  }
+}
+
+#if defined(__SSE2__)
+// Bit k set when unit k of the 8 at p is an ASCII letter.
+inline unsigned LetterBits(const TChar* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // (unit | 0x20) - 'a' is 0 to 25 exactly for the letters of either case.
+  const __m128i t = _mm_sub_epi16(_mm_or_si128(v, _mm_set1_epi16(0x20)), _mm_set1_epi16('a'));
+  const __m128i letter = _mm_cmpeq_epi16(_mm_subs_epu16(t, _mm_set1_epi16(25)), _mm_setzero_si128());
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(letter, _mm_setzero_si128())));
+}
+#endif
+
+// The end of the ASCII letters that start [p, e).
+inline const TChar* SkipLetters(const TChar* p, const TChar* e) {
+#if defined(__SSE2__)
+  while (e - p >= 8) {
+    const unsigned bits = LetterBits(p);
+    if (bits != 0xFF) return p + __builtin_ctz(~bits);
+    p += 8;
+  }
+#endif
+  while (p < e && IsLetterChar(*p)) ++p;
+  return p;
+}
+
+// Writes the name made of the letter lead (0: none) and the letters [p, q),
+// upper-cased and cut to cap bytes (cap at least 16), to out, with zeros after
+// it up to 16 bytes; returns its length. e: the end of the units readable
+// from p. The first 16 bytes are stored whole: the table lookups read them as
+// words, and a word read of bytes stored one at a time waits for every store.
+inline std::size_t PackName(TChar lead, const TChar* p, const TChar* q, const TChar* e, char* out, std::size_t cap) {
+  const std::size_t first = lead ? 1 : 0;
+  const std::size_t n = std::min(static_cast<std::size_t>(q - p) + first, cap);
+#if defined(__SSE2__)
+  if (n <= 16 && e - p >= 16) {
+    // Letters fit a byte; units beyond the name may not, and are masked off.
+    __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)));
+    if (first) bytes = _mm_or_si128(_mm_slli_si128(bytes, 1), _mm_cvtsi32_si128(lead));
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i inName = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)), index);
+    bytes = _mm_and_si128(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xDF))), inName);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    return n;
+  }
+#endif
+  // Clearing bit 5 upper-cases a letter.
+  uint64_t lo = static_cast<uint64_t>(lead & 0xDF), hi = 0;
+  std::size_t k = first;
+  for (; k < 8 && k < n; ++k) lo |= static_cast<uint64_t>(*p++ & 0xDF) << (8 * k);
+  for (; k < 16 && k < n; ++k) hi |= static_cast<uint64_t>(*p++ & 0xDF) << (8 * (k - 8));
+  std::memcpy(out, &lo, sizeof lo);
+  std::memcpy(out + 8, &hi, sizeof hi);
+  for (; k < n; ++k) out[k] = static_cast<char>(*p++ & 0xDF);
+  return n;
+}
+
+// The first unit of [p, e) that ends a quoted value read in one piece: the
+// quote, "&", or a unit NextChar would not pass unchanged (line ends, tabs,
+// "<") or character 26; e when there is none.
+inline const TChar* FindQuotedEnd(const TChar* p, const TChar* e, TChar quote) {
+  auto ends = [quote](TChar c) { return c == quote || c == '&' || c == kEofChar || !detail::SimpleChar(c); };
+#if defined(__SSE2__)
+  const __m128i vQuote = _mm_set1_epi16(static_cast<short>(quote));
+  const __m128i zero = _mm_setzero_si128();
+  while (e - p >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Candidates: the quote, "&", "<" and every unit below 32.
+    const __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi16(v, vQuote), _mm_cmpeq_epi16(v, _mm_set1_epi16('&'))),
+        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('<')),
+                     _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(31)), zero)));
+    const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(hit, zero)));
+    if (bits == 0) {
+      p += 8;
+      continue;
+    }
+    p += __builtin_ctz(bits);
+    if (ends(*p)) return p;
+    ++p;  // a control character that stays in the value
+  }
+#endif
+  while (p < e && !ends(*p)) ++p;
+  return p;
 }
 
 }  // namespace
@@ -141,6 +232,9 @@ constexpr auto kCollecting = MakeCollecting();
 }  // namespace
 
 bool IsCollectingTag(THtmlSymbol sy) { return kCollecting[sy]; }
+namespace {
+inline bool Collects(THtmlSymbol sy) { return kCollecting[sy]; }
+}  // namespace
 
 TLexer::TLexer() { SetEofChunk(); }
 
@@ -432,7 +526,7 @@ void TLexer::NextSymbol() {
     ReadTag();
   } else if (CurChar == '&') {
     CurSymbol = syText;
-    TokenText = ReadEntity();
+    ReadEntity(TokenText);
   } else if (IsTextChar(CurChar)) {
     ReadText();
   } else {
@@ -466,7 +560,7 @@ void TLexer::AddAttribute(THtmlSymbol sy, int32_t value, std::u16string_view tex
   a->Which = sy;
   a->Value = value;
   a->Text.clear();
-  a->Text.append(text);
+  AppendUnits(a->Text, text.data(), text.size());
   TagAttributes.Add(std::move(a));
 }
 
@@ -474,7 +568,6 @@ void TLexer::ReadTag() {
   // Zeros after the name let the lookup compare it as whole words.
   char name[kMaxTagName];
   static_assert(kMaxTagName >= kPaddedNameBuffer);
-  std::memset(name, 0, kPaddedNameBuffer);
   std::size_t len = 0;
   bool endTag = false;
   // The usual case: the name stands whole in the chunk, with the byte after
@@ -485,17 +578,16 @@ void TLexer::ReadTag() {
   const TChar* p = cur_;
   const TChar* e = end_;
   const TChar* n0 = p < e && *p == '/' ? p + 1 : p;
-  const TChar* q = n0;
-  while (q < e && IsLetterChar(*q)) ++q;
+  const TChar* q = SkipLetters(n0, e);
   if (q > n0 && q < e && *q != '<') {
     endTag = n0 != p;
-    for (const TChar* k = n0; k < q && len < kMaxTagName; ++k) name[len++] = static_cast<char>(detail::UpperChar(*k));
+    len = PackName(0, n0, q, e, name, kMaxTagName);
     CurSymbol = LookupTag(name, len, endTag);
     bool heading = CurSymbol == syHeading || CurSymbol == syHeadingEnd;
     const TChar* close = *q == '>' ? q : heading && *q >= '1' && *q <= '6' && q + 1 < e && q[1] == '>' ? q + 1 : nullptr;
     if (close) {
       HeadingLevel = close == q ? 0 : *q - '0';
-      if (IsCollectingTag(CurSymbol)) ClearAttributes();
+      if (Collects(CurSymbol)) ClearAttributes();
       cur_ = close + 1;
       NextCharAfterTag();
       return;
@@ -503,6 +595,7 @@ void TLexer::ReadTag() {
     cur_ = q;
     NextChar();
   } else {
+    std::memset(name, 0, kPaddedNameBuffer);
     // 1.
     NextChar();
     if (CurChar == '/') {
@@ -528,7 +621,7 @@ void TLexer::ReadTag() {
     NextChar();
   }
   // 5. + 6. Other tags' attributes are read and dropped.
-  bool collect = IsCollectingTag(CurSymbol);
+  bool collect = Collects(CurSymbol);
   if (collect) ClearAttributes();
   THtmlSymbol sy;
   int32_t value;
@@ -559,12 +652,10 @@ bool TLexer::ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& valu
   // general reader below would read exactly this, one character at a time.
   // Anything else returns false with nothing consumed.
   auto simple = [](TChar c) { return detail::SimpleChar(c) && c != kEofChar; };
-  const TChar* p = cur_;
   const TChar* e = end_;
-  name.ClearPadded();
-  name.AppendName(CurUpper);
-  while (p < e && IsLetterChar(*p)) name.AppendName(detail::UpperChar(*p++));
+  const TChar* p = SkipLetters(cur_, e);
   if (p >= e) return false;
+  name.Size = PackName(CurUpper, cur_, p, e, name.Name, TShortText::kCapacity);
   const TChar* next;  // the unit that becomes the current character
   text.Clear();
   bool hasValue = false;
@@ -580,17 +671,14 @@ bool TLexer::ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& valu
     if (v >= e) return false;
     const TChar c = *v;
     if (c == '"' || c == '\'') {
-      const TChar* q = v + 1;
-      while (q < e && *q != c && *q != '&' && simple(*q)) ++q;
+      const TChar* q = FindQuotedEnd(v + 1, e, c);
       if (q >= e || *q != c || q - (v + 1) > static_cast<std::ptrdiff_t>(kMaxAttrValue)) return false;
       const TChar* b = v + 1;
       while (b < q && *b <= 32) ++b;  // TrimBlanks
       const TChar* t = q;
       while (t > b && t[-1] <= 32) --t;
       text.Append(b, t);
-      std::u16string_view tv = text.View();
-      std::size_t pc = tv.find(u'%');
-      value = IntegerOrZero(pc != std::u16string_view::npos && pc + 1 == tv.size() ? tv.substr(0, pc) : tv);
+      value = NumberOrPercent(text.View());
       next = q + 1;
     } else if (c == '+' || c == '-' || IsDigit(c)) {
       const TChar* q = v + 1;
@@ -663,8 +751,9 @@ bool TLexer::ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TS
       if (CurChar == kEolChar) {
         NextChar();  // line ends inside quotes are dropped
       } else if (CurChar == '&') {
-        TText e = ReadEntity();
-        text.Append(e.data(), e.data() + e.size());
+        entity_.clear();
+        ReadEntity(entity_);
+        text.Append(entity_.data(), entity_.data() + entity_.size());
       } else {
         TakeWhile([quote](TChar c) { return c != quote && c != kEofChar && c != kEolChar && c != '&'; }, append);
       }
@@ -677,9 +766,7 @@ bool TLexer::ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TS
     if (b > 0) std::memmove(text.Data, text.Data + b, (e - b) * sizeof(TChar));
     text.Size = e - b;
     // "50%" is the number 50.
-    std::u16string_view v = text.View();
-    std::size_t pc = v.find(u'%');
-    value = IntegerOrZero(pc != std::u16string_view::npos && pc + 1 == v.size() ? v.substr(0, pc) : v);
+    value = NumberOrPercent(text.View());
   } else if (CurChar == '+' || CurChar == '-' || IsDigit(CurChar)) {
     if (CurChar == '+' || CurChar == '-') {
       text.Append(CurChar);
@@ -700,65 +787,82 @@ bool TLexer::ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TS
   return true;
 }
 
-TText TLexer::ReadEntity() {
+void TLexer::ReadEntity(TText& out) {
   // 1. Past the "&".
   NextChar();
   if (CurChar == '#') {
-    // 2. "&#n;" and "&#xh;": any code point. Values beyond U+10FFFF, the
-    //    surrogates and 0 give U+FFFD; 128 to 159 are read as the
-    //    Windows-1252 characters of those bytes, as browsers do; the other
-    //    controls below 32 (but tab and line feed) stay as written.
-    TText written = u"&#";
-    NextChar();
-    bool hex = false;
-    if (CurChar == 'x' || CurChar == 'X') {
-      hex = true;
-      written += CurChar;
-      NextChar();
-    }
-    const std::size_t digitsStart = written.size();
-    uint32_t n = 0;
-    while (hex ? IsHexDigit(CurChar) : IsDigit(CurChar)) {
-      const uint32_t d = CurChar <= '9' ? CurChar - '0' : (CurChar | 0x20) - 'a' + 10;
-      // Held just above the largest code point, so that long runs of digits
-      // cannot overflow.
-      n = std::min<uint32_t>(n * (hex ? 16 : 10) + d, 0x110000);
-      if (written.size() < kMaxTokenText) written += CurChar;
-      NextChar();
-    }
-    const bool semicolon = CurChar == ';';
-    if (semicolon) NextChar();
-    if (written.size() > digitsStart) {
-      if (n == 9) return u" ";
-      if (n == 10) return TText(1, u'\n');
-      if (n >= 128 && n <= 159) return TText(1, platform::UnicodeOf1252(static_cast<uint8_t>(n)));
-      if (n == 0 || n > 0x10FFFF || platform::IsSurrogate(n)) return TText(1, platform::kReplacementChar);
-      if (n >= 32) {
-        TText out;
-        platform::AppendCodePoint(out, n);
-        // The marker units never come from the text.
-        platform::ReplaceReservedUnits(out);
-        return out;
-      }
-    }
-    return semicolon ? written + u";" : written;
+    out += ReadNumericEntity();
+    return;
   }
   // 3. "&name;": a name longer than the longest in the table stays as written.
-  TText name;
+  TChar name[kMaxEntityName + 1];
+  std::size_t len = 0;
   while (IsDigit(CurChar) || IsLetter(CurUpper)) {
-    name += CurChar;
+    name[len++] = CurChar;
+    // The letters and digits after it go straight from the chunk: NextChar
+    // would pass them unchanged.
+    const TChar* q = cur_;
+    const TChar* e = end_;
+    while (q < e && len <= kMaxEntityName && (IsDigit(*q) || IsLetterChar(*q))) name[len++] = *q++;
+    cur_ = q;
     NextChar();
-    if (name.size() > kMaxEntityName) return u"&" + name;
+    if (len > kMaxEntityName) {
+      out += u'&';
+      out.append(name, len);
+      return;
+    }
   }
-  bool semicolon = CurChar == ';';
+  const bool semicolon = CurChar == ';';
   if (semicolon) NextChar();
-  if (const TEntityEntry* e = LookupEntity(name)) {
-    TText out;
+  if (const TEntityEntry* e = LookupEntity(std::u16string_view(name, len))) {
     platform::AppendCodePoint(out, e->First);
     if (e->Second) platform::AppendCodePoint(out, e->Second);
-    return out;
+    return;
   }
-  return u"&" + name + (semicolon ? u";" : u"");
+  out += u'&';
+  out.append(name, len);
+  if (semicolon) out += u';';
+}
+
+TText TLexer::ReadNumericEntity() {
+  // 2. "&#n;" and "&#xh;": any code point. Values beyond U+10FFFF, the
+  //    surrogates and 0 give U+FFFD; 128 to 159 are read as the
+  //    Windows-1252 characters of those bytes, as browsers do; the other
+  //    controls below 32 (but tab and line feed) stay as written.
+  TText written = u"&#";
+  NextChar();
+  bool hex = false;
+  if (CurChar == 'x' || CurChar == 'X') {
+    hex = true;
+    written += CurChar;
+    NextChar();
+  }
+  const std::size_t digitsStart = written.size();
+  uint32_t n = 0;
+  while (hex ? IsHexDigit(CurChar) : IsDigit(CurChar)) {
+    const uint32_t d = CurChar <= '9' ? CurChar - '0' : (CurChar | 0x20) - 'a' + 10;
+    // Held just above the largest code point, so that long runs of digits
+    // cannot overflow.
+    n = std::min<uint32_t>(n * (hex ? 16 : 10) + d, 0x110000);
+    if (written.size() < kMaxTokenText) written += CurChar;
+    NextChar();
+  }
+  const bool semicolon = CurChar == ';';
+  if (semicolon) NextChar();
+  if (written.size() > digitsStart) {
+    if (n == 9) return u" ";
+    if (n == 10) return TText(1, u'\n');
+    if (n >= 128 && n <= 159) return TText(1, platform::UnicodeOf1252(static_cast<uint8_t>(n)));
+    if (n == 0 || n > 0x10FFFF || platform::IsSurrogate(n)) return TText(1, platform::kReplacementChar);
+    if (n >= 32) {
+      TText out;
+      platform::AppendCodePoint(out, n);
+      // The marker units never come from the text.
+      platform::ReplaceReservedUnits(out);
+      return out;
+    }
+  }
+  return semicolon ? written + u";" : written;
 }
 
 void TLexer::ReadText() {
@@ -811,7 +915,7 @@ void TLexer::ReadText() {
   }
   if (n > 0) {
     CurSymbol = syText;
-    TokenText.append(buf, n);  // NextSymbol emptied it; append skips assign's overlap checks
+    AppendUnits(TokenText, buf, n);  // NextSymbol emptied it; append skips assign's overlap checks
   }
 }
 
@@ -835,7 +939,7 @@ void TLexer::NextTextAreaSymbol() {
     CurSymbol = EqualsIgnoringCase(TokenText, "</textarea") ? syTextAreaEnd : syUnknownTag;
   } else if (CurChar == '&') {
     CurSymbol = syText;
-    TokenText = ReadEntity();
+    ReadEntity(TokenText);
   } else {
     auto inRun = [](TChar c) { return c >= 32 && c != '&' && c != '<'; };
     while (TokenText.size() < kMaxTextRun && inRun(CurChar)) {

@@ -80,9 +80,14 @@ constexpr TChar kEolChar = 13;
 // True for the tags whose attributes are collected into TagAttributes.
 bool IsCollectingTag(THtmlSymbol sy);
 
+namespace detail {
+// memcpy of n units (out of line: see Lexer.cpp).
+void CopyUnits(TChar* to, const TChar* from, std::size_t n);
+}  // namespace detail
+
 // A name or value being read: at most 255 code units in place, no allocation.
-// Names are ASCII letters; their units stand zero-padded in Name for the
-// table lookups.
+// A value's units stand in Data. A name is ASCII letters: they stand
+// upper-cased in Name only, zero-padded for the table lookups.
 struct TShortText {
   TChar Data[HTMLUn2::kMaxShortString];
   char Name[HTMLUn2::kMaxShortString];
@@ -100,15 +105,12 @@ struct TShortText {
   }
   // A letter of a name (upper case ASCII).
   void AppendName(TChar c) {
-    if (Size < kCapacity) {
-      Name[Size] = static_cast<char>(c);
-      Data[Size++] = c;
-    }
+    if (Size < kCapacity) Name[Size++] = static_cast<char>(c);
   }
   // Appends what fits of [p, q).
   void Append(const TChar* p, const TChar* q) {
     const std::size_t n = std::min(static_cast<std::size_t>(q - p), kCapacity - Size);
-    std::memcpy(Data + Size, p, n * sizeof(TChar));
+    detail::CopyUnits(Data + Size, p, n);
     Size += n;
   }
   std::u16string_view View() const { return {Data, Size}; }
@@ -217,7 +219,10 @@ class TLexer {
   void NextCharAfterTag();
   bool ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text);
   bool ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text);
-  TText ReadEntity();
+  // Appends the entity at "&" (the current character) to out.
+  void ReadEntity(TText& out);
+  // The rest of it after "&" when it is "&#...".
+  TText ReadNumericEntity();
   void StartDecoded(TSourceKind kind, std::string_view bytes);
   void ReadText();
   // NextChar while keep(CurChar), handing what was read to take(first, last)
@@ -244,18 +249,19 @@ class TLexer {
   // allocation once the reader has warmed up.
   std::vector<std::unique_ptr<HTMLUn2::TAttribute>> spareAttributes_;
   TShortText attrName_, attrText_;  // the attribute being read
+  TText entity_;                    // an entity inside an attribute value
 };
 
 // ---- Inline fast path ------------------------------------------------------
 
 namespace detail {
-// Bytes that NextChar can take as they are: no line end or tab to fold and no
-// "<" that might open a comment.
-extern const std::array<bool, 256> kSimpleChar;
-extern const std::array<TChar, 256> kUpperChar;
-// The same for every code unit (units beyond 255 are simple and have no case).
-inline bool SimpleChar(TChar c) { return c > 255 || kSimpleChar[c]; }
-inline TChar UpperChar(TChar c) { return c > 255 ? c : kUpperChar[c]; }
+// Units that NextChar can take as they are: no line end or tab to fold and no
+// "<" that might open a comment. All of them are below 64, so one word of
+// bits tells them (units beyond 255 are simple and have no case).
+constexpr uint64_t kFoldedBelow64 = (uint64_t{1} << 9) | (uint64_t{1} << 10) | (uint64_t{1} << 13) | (uint64_t{1} << '<');
+inline bool SimpleChar(TChar c) { return c >= 64 || ((kFoldedBelow64 >> c) & 1) == 0; }
+// a to z upper-cased, every other unit as it is.
+inline TChar UpperChar(TChar c) { return static_cast<unsigned>(c - 'a') < 26u ? static_cast<TChar>(c - 32) : c; }
 }  // namespace detail
 
 inline void TLexer::NextChar() {
