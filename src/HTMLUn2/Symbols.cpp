@@ -247,30 +247,11 @@ static_assert(EntityTableAgrees(), "entity names must be sorted and at most kMax
 // The tables are searched in order and the first equal name wins. To keep
 // that cheap for every tag of a large document, each table is indexed once
 // in an open-addressing hash table over the name's zero-padded bytes read as
-// two words: one probe finds almost every name (the index is about a
-// quarter full), and a name is placed only once, at its first entry, so the
-// result is that of a plain search in table order.
+// two words (Symbols.h): one probe finds almost every name (the index is at
+// most a third full), and a name is placed only once, at its first entry, so
+// the result is that of a plain search in table order.
 
 namespace {
-
-constexpr int kMaxNameLength = 12;  // names are 1 to 12 letters
-
-// Names padded with zeros to 16 bytes compare as two 64-bit words.
-constexpr std::size_t kPaddedName = kPaddedNameBuffer;
-static_assert(kMaxNameLength < kPaddedName);
-
-constexpr int kIndexSlots = 256;  // a power of two, at least three times the entries
-
-struct TSlot {
-  uint64_t Lo = 0, Hi = 0;  // the padded name; 0 in an empty slot
-  uint8_t Size = 0;         // its length; 0: empty
-  uint8_t Entry = 0;        // its place in the table
-};
-
-template <int N>
-struct TNameIndex {
-  std::array<TSlot, kIndexSlots> Slots{};
-};
 
 constexpr std::size_t NameLength(const char* s) {
   std::size_t n = 0;
@@ -278,35 +259,21 @@ constexpr std::size_t NameLength(const char* s) {
   return n;
 }
 
-// Byte k of the name is bits 8k to 8k+7 of its words, as a little-endian
-// load reads them.
-constexpr uint64_t WordOf(const char* s, std::size_t size, std::size_t from) {
-  uint64_t w = 0;
-  for (std::size_t k = 0; k < 8 && from + k < size; ++k)
-    w |= static_cast<uint64_t>(static_cast<unsigned char>(s[from + k])) << (8 * k);
-  return w;
-}
-
-constexpr unsigned SlotOf(uint64_t lo, uint64_t hi) {
-  const uint64_t h = (lo ^ (hi * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull;
-  return static_cast<unsigned>(h >> 56) & (kIndexSlots - 1);
-}
-
 template <typename Entry, int N>
-constexpr TNameIndex<N> BuildIndex(const Entry (&table)[N]) {
-  static_assert(N * 3 <= kIndexSlots && N < 256);
-  TNameIndex<N> ix;
+constexpr std::array<TNameSlot, kNameIndexSlots> BuildIndex(const Entry (&table)[N]) {
+  static_assert(N * 3 <= kNameIndexSlots && N < 256);
+  std::array<TNameSlot, kNameIndexSlots> ix{};
   for (int i = 0; i < N; ++i) {
     const std::size_t size = NameLength(table[i].Name);
-    const uint64_t lo = WordOf(table[i].Name, size, 0), hi = WordOf(table[i].Name, size, 8);
-    unsigned k = SlotOf(lo, hi);
+    const uint64_t lo = NameWord(table[i].Name, size, 0), hi = NameWord(table[i].Name, size, 8);
+    unsigned k = NameSlot(lo, hi);
     bool placed = false;
-    while (ix.Slots[k].Size != 0) {
+    while (ix[k].Size != 0) {
       // An earlier entry of the same name keeps the place.
-      if (ix.Slots[k].Lo == lo && ix.Slots[k].Hi == hi && ix.Slots[k].Size == size) placed = true;
-      k = (k + 1) & (kIndexSlots - 1);
+      if (ix[k].Lo == lo && ix[k].Hi == hi && ix[k].Size == size) placed = true;
+      k = (k + 1) & (kNameIndexSlots - 1);
     }
-    if (!placed) ix.Slots[k] = {lo, hi, static_cast<uint8_t>(size), static_cast<uint8_t>(i)};
+    if (!placed) ix[k] = {lo, hi, static_cast<uint8_t>(size), static_cast<uint8_t>(i)};
   }
   return ix;
 }
@@ -317,61 +284,37 @@ inline uint64_t Word(const char* p) {
     std::memcpy(&w, p, sizeof w);
     return w;
   } else {
-    return WordOf(p, 8, 0);
+    return NameWord(p, 8, 0);
   }
 }
 
-constexpr auto kTagIndex = BuildIndex(kTagTable);
-constexpr auto kAttributeIndex = BuildIndex(kAttributeTable);
-
-// The table position of a name, or -1.
-// padded: size characters, then zeros up to kPaddedName bytes. The length is
-// compared too, so a name with a NUL inside matches no entry.
-template <int N>
-int FindPadded(const TNameIndex<N>& ix, const char* padded, std::size_t size) {
-  if (size == 0 || size > kMaxNameLength) return -1;
+THtmlSymbol LookupPadded(bool tag, const char* padded, std::size_t size, bool endTag) {
+  if (size == 0 || size > kMaxNameLength) return tag ? syUnknownTag : syUnknownAttr;
   const uint64_t lo = Word(padded), hi = Word(padded + 8);
-  for (unsigned k = SlotOf(lo, hi);; k = (k + 1) & (kIndexSlots - 1)) {
-    const TSlot& s = ix.Slots[k];
-    if (s.Lo == lo && s.Hi == hi && s.Size == size) return s.Entry;
-    if (s.Size == 0) return -1;
-  }
+  return tag ? LookupTagWords(lo, hi, size, endTag) : LookupAttributeWords(lo, hi, size);
 }
 
-template <int N>
-int FindInIndex(const TNameIndex<N>& ix, std::string_view name) {
-  if (name.size() > kMaxNameLength) return -1;
-  char padded[kPaddedName] = {};
+THtmlSymbol LookupView(bool tag, std::string_view name, bool endTag) {
+  if (name.size() > kMaxNameLength) return tag ? syUnknownTag : syUnknownAttr;
+  char padded[kPaddedNameBuffer] = {};
   for (std::size_t i = 0; i < name.size(); ++i) padded[i] = name[i];
-  return FindPadded(ix, padded, name.size());
-}
-
-inline bool SameName(std::string_view name, const char* entry) {
-  return name == std::string_view(entry);
+  return LookupPadded(tag, padded, name.size(), endTag);
 }
 
 }  // namespace
 
-namespace {
-THtmlSymbol TagSymbol(int i, bool endTag) {
-  if (i < 0) return syUnknownTag;
-  if (!endTag) return kTagTable[i].Start;
-  return i < kTagsWithEnd ? kTagTable[i].End : syUnknownTag;
-}
-THtmlSymbol AttributeSymbol(int i) { return i < 0 ? syUnknownAttr : kAttributeTable[i].Symbol; }
-}  // namespace
+constexpr std::array<TNameSlot, kNameIndexSlots> kTagNameIndex = BuildIndex(kTagTable);
+constexpr std::array<TNameSlot, kNameIndexSlots> kAttributeNameIndex = BuildIndex(kAttributeTable);
 
-THtmlSymbol LookupTag(std::string_view name, bool endTag) { return TagSymbol(FindInIndex(kTagIndex, name), endTag); }
+THtmlSymbol LookupTag(std::string_view name, bool endTag) { return LookupView(true, name, endTag); }
 
 THtmlSymbol LookupTag(const char* padded, std::size_t size, bool endTag) {
-  return TagSymbol(FindPadded(kTagIndex, padded, size), endTag);
+  return LookupPadded(true, padded, size, endTag);
 }
 
-THtmlSymbol LookupAttribute(std::string_view name) { return AttributeSymbol(FindInIndex(kAttributeIndex, name)); }
+THtmlSymbol LookupAttribute(std::string_view name) { return LookupView(false, name, false); }
 
-THtmlSymbol LookupAttribute(const char* padded, std::size_t size) {
-  return AttributeSymbol(FindPadded(kAttributeIndex, padded, size));
-}
+THtmlSymbol LookupAttribute(const char* padded, std::size_t size) { return LookupPadded(false, padded, size, false); }
 
 namespace {
 

@@ -3,6 +3,8 @@
 // into symbols, characters and colours. Tags and attributes that share a name
 // share one code (SELECTED, WRAP), and the TEXT attribute shares its code with
 // the text-run token. The codes are fixed: other units store and compare them.
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -117,6 +119,51 @@ THtmlSymbol LookupAttribute(std::string_view name);
 constexpr std::size_t kPaddedNameBuffer = 16;
 THtmlSymbol LookupTag(const char* padded, std::size_t size, bool endTag);
 THtmlSymbol LookupAttribute(const char* padded, std::size_t size);
+
+// The same once more for a name of 1 to kMaxNameLength letters given as the
+// two words a little-endian read of its padded bytes gives (NameWord), inline
+// for the lexer. The index: an open-addressing hash table of the names.
+constexpr std::size_t kMaxNameLength = 12;  // tag and attribute names are 1 to 12 letters
+static_assert(kMaxNameLength < kPaddedNameBuffer);
+struct TNameSlot {
+  uint64_t Lo = 0, Hi = 0;  // the padded name
+  uint8_t Size = 0;         // its length; 0: an empty slot
+  uint8_t Entry = 0;        // its place in the table
+};
+constexpr int kNameIndexSlots = 256;  // a power of two, at least three times the entries
+extern const std::array<TNameSlot, kNameIndexSlots> kTagNameIndex;
+extern const std::array<TNameSlot, kNameIndexSlots> kAttributeNameIndex;
+
+// Bytes from..from+7 of a name of size bytes as one word, byte k in bits 8k
+// to 8k+7 (zeros past the name).
+constexpr uint64_t NameWord(const char* s, std::size_t size, std::size_t from) {
+  uint64_t w = 0;
+  for (std::size_t k = 0; k < 8 && from + k < size; ++k)
+    w |= static_cast<uint64_t>(static_cast<unsigned char>(s[from + k])) << (8 * k);
+  return w;
+}
+constexpr unsigned NameSlot(uint64_t lo, uint64_t hi) {
+  return static_cast<unsigned>(((lo ^ std::rotl(hi, 29)) * 0x9E3779B97F4A7C15ull) >> 56) & (kNameIndexSlots - 1);
+}
+// The table place of the name, or -1. The length is compared too, so a name
+// with a NUL inside matches no entry.
+inline int FindName(const std::array<TNameSlot, kNameIndexSlots>& ix, uint64_t lo, uint64_t hi, std::size_t size) {
+  for (unsigned k = NameSlot(lo, hi);; k = (k + 1) & (kNameIndexSlots - 1)) {
+    const TNameSlot& s = ix[k];
+    if (s.Lo == lo && s.Hi == hi && s.Size == size) return s.Entry;
+    if (s.Size == 0) return -1;
+  }
+}
+inline THtmlSymbol LookupTagWords(uint64_t lo, uint64_t hi, std::size_t size, bool endTag) {
+  const int i = FindName(kTagNameIndex, lo, hi, size);
+  if (i < 0) return syUnknownTag;
+  if (!endTag) return kTagTable[i].Start;
+  return i < kTagsWithEnd ? kTagTable[i].End : syUnknownTag;
+}
+inline THtmlSymbol LookupAttributeWords(uint64_t lo, uint64_t hi, std::size_t size) {
+  const int i = FindName(kAttributeNameIndex, lo, hi, size);
+  return i < 0 ? syUnknownAttr : kAttributeTable[i].Symbol;
+}
 
 // The entry of an entity name (case-sensitive: "eacute" and "Eacute" differ);
 // nullptr when the name is not in the table. The table is sorted by name.

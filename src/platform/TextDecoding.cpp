@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -52,6 +53,34 @@ inline void WidenBlock(const unsigned char* p, char16_t* d) {
 }
 #endif
 
+// Widens the plain ASCII bytes (PlainAsciiBlock) that start [p, p + n) into
+// d, 32 and then 16 at a time, and returns how many it took (a multiple of
+// 16); the caller goes on byte by byte from there.
+inline std::size_t WidenPlainAscii(const unsigned char* p, char16_t* d, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i five = _mm_set1_epi8(5);
+  for (; i + 32 <= n; i += 32) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
+    // No byte at or above 0x80 and none below 5 in either half.
+    const __m128i atLeast5 = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(a, five), a), _mm_cmpeq_epi8(_mm_max_epu8(b, five), b));
+    if (_mm_movemask_epi8(_mm_or_si128(a, b)) != 0 || _mm_movemask_epi8(atLeast5) != 0xFFFF) break;
+    const __m128i z = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(a, z));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(a, z));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 16), _mm_unpacklo_epi8(b, z));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 24), _mm_unpackhi_epi8(b, z));
+  }
+  for (; i + 16 <= n && PlainAsciiBlock(p + i); i += 16) WidenBlock(p + i, d + i);
+#else
+  (void)p;
+  (void)d;
+  (void)n;
+#endif
+  return i;
+}
+
 // One UTF-8 sequence at p (p < e, *p >= 0x80): its code point, or -1 for an
 // ill-formed sequence. Advances p past the sequence, or past its longest
 // well-formed start when it is ill-formed (each such start becomes one U+FFFD).
@@ -90,14 +119,11 @@ inline int32_t NextUtf8(const unsigned char*& p, const unsigned char* e) {
 // and returns the end of what it wrote.
 char16_t* DecodeUtf8Run(const unsigned char*& p, const unsigned char* e, char16_t* d, char16_t* const stop) {
   while (p < e && d < stop) {
-#if defined(__SSE2__)
-    if (e - p >= 16 && stop - d >= 16 && PlainAsciiBlock(p)) {
-      WidenBlock(p, d);
-      p += 16;
-      d += 16;
-      continue;
-    }
-#endif
+    // ASCII goes in whole blocks; one byte (one unit) per unit of room.
+    const std::size_t plain = WidenPlainAscii(p, d, std::min(static_cast<std::size_t>(e - p), static_cast<std::size_t>(stop - d)));
+    p += plain;
+    d += plain;
+    if (p >= e || d >= stop) break;
     if (*p < 0x80) {
       *d++ = k1252[*p++];
       continue;
@@ -130,15 +156,10 @@ void Decode1252(std::string_view bytes, TText& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* e = p + bytes.size();
   while (p < e) {
-#if defined(__SSE2__)
-    if (e - p >= 16 && PlainAsciiBlock(p)) {
-      WidenBlock(p, d);
-      p += 16;
-      d += 16;
-      continue;
-    }
-#endif
-    *d++ = k1252[*p++];
+    const std::size_t plain = WidenPlainAscii(p, d, static_cast<std::size_t>(e - p));
+    p += plain;
+    d += plain;
+    if (p < e) *d++ = k1252[*p++];
   }
 }
 
@@ -357,6 +378,15 @@ bool IsMultiByteUtf8(std::string_view bytes) {
   bool multi = false;
   while (p < e) {
 #if defined(__SSE2__)
+    if (e - p >= 64) {
+      const __m128i any = _mm_or_si128(
+          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))),
+          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48))));
+      if (_mm_movemask_epi8(any) == 0) {
+        p += 64;
+        continue;
+      }
+    }
     if (e - p >= 16 && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0) {
       p += 16;
       continue;
@@ -458,11 +488,13 @@ std::size_t TTextDecoder::Next(char16_t* out, std::size_t cap) {
     case TCharsetKind::Windows1252: {
       n = std::min(cap, bytes_.size() - pos_);
       const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
-      std::size_t i = 0;
-#if defined(__SSE2__)
-      for (; i + 16 <= n && PlainAsciiBlock(p + i); i += 16) WidenBlock(p + i, out + i);
-#endif
-      for (; i < n; ++i) out[i] = k1252[p[i]];
+      for (std::size_t i = 0; i < n;) {
+        i += WidenPlainAscii(p + i, out + i, n - i);
+        if (i < n) {
+          out[i] = k1252[p[i]];
+          ++i;
+        }
+      }
       pos_ += n;
       return n;
     }

@@ -156,12 +156,24 @@ inline const TChar* SkipLetters(const TChar* p, const TChar* e) {
   return p;
 }
 
+// A name as the table lookups take it: its first 16 bytes as two words
+// (HTMLUn2::NameWord), and its length.
+struct TPackedName {
+  uint64_t Lo, Hi;
+  std::size_t Size;
+  THtmlSymbol Tag(bool endTag) const {
+    return Size >= 1 && Size <= kMaxNameLength ? LookupTagWords(Lo, Hi, Size, endTag) : syUnknownTag;
+  }
+  THtmlSymbol Attribute() const {
+    return Size >= 1 && Size <= kMaxNameLength ? LookupAttributeWords(Lo, Hi, Size) : syUnknownAttr;
+  }
+};
+
 // Writes the name made of the letter lead (0: none) and the letters [p, q),
 // upper-cased and cut to cap bytes (cap at least 16), to out, with zeros after
-// it up to 16 bytes; returns its length. e: the end of the units readable
-// from p. The first 16 bytes are stored whole: the table lookups read them as
-// words, and a word read of bytes stored one at a time waits for every store.
-inline std::size_t PackName(TChar lead, const TChar* p, const TChar* q, const TChar* e, char* out, std::size_t cap) {
+// it up to 16 bytes, and returns it packed. e: the end of the units readable
+// from p.
+inline TPackedName PackName(TChar lead, const TChar* p, const TChar* q, const TChar* e, char* out, std::size_t cap) {
   const std::size_t first = lead ? 1 : 0;
   const std::size_t n = std::min(static_cast<std::size_t>(q - p) + first, cap);
 #if defined(__SSE2__)
@@ -174,7 +186,8 @@ inline std::size_t PackName(TChar lead, const TChar* p, const TChar* q, const TC
     const __m128i inName = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)), index);
     bytes = _mm_and_si128(_mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xDF))), inName);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-    return n;
+    return {static_cast<uint64_t>(_mm_cvtsi128_si64(bytes)),
+            static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes))), n};
   }
 #endif
   // Clearing bit 5 upper-cases a letter.
@@ -182,10 +195,28 @@ inline std::size_t PackName(TChar lead, const TChar* p, const TChar* q, const TC
   std::size_t k = first;
   for (; k < 8 && k < n; ++k) lo |= static_cast<uint64_t>(*p++ & 0xDF) << (8 * k);
   for (; k < 16 && k < n; ++k) hi |= static_cast<uint64_t>(*p++ & 0xDF) << (8 * (k - 8));
-  std::memcpy(out, &lo, sizeof lo);
-  std::memcpy(out + 8, &hi, sizeof hi);
+  for (std::size_t b = 0; b < 8; ++b) {
+    out[b] = static_cast<char>(lo >> (8 * b));
+    out[b + 8] = static_cast<char>(hi >> (8 * b));
+  }
   for (; k < n; ++k) out[k] = static_cast<char>(*p++ & 0xDF);
-  return n;
+  return {lo, hi, n};
+}
+
+// The first "-" or character 26 in [p, e); e when there is none.
+inline const TChar* FindDashOrEnd(const TChar* p, const TChar* e) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  while (e - p >= 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('-')), _mm_cmpeq_epi16(v, _mm_set1_epi16(kEofChar)));
+    const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(hit, zero)));
+    if (bits != 0) return p + __builtin_ctz(bits);
+    p += 8;
+  }
+#endif
+  while (p < e && *p != '-' && *p != kEofChar) ++p;
+  return p;
 }
 
 // The first unit of [p, e) that ends a quoted value read in one piece: the
@@ -229,6 +260,12 @@ constexpr std::array<bool, 256> MakeCollecting() {
   return t;
 }
 constexpr auto kCollecting = MakeCollecting();
+constexpr std::array<bool, 256> MakeLiteralContent() {
+  std::array<bool, 256> t{};
+  for (THtmlSymbol sy : {syStyle, syXmp, syListing, syPlainText}) t[sy] = true;
+  return t;
+}
+constexpr auto kLiteralContent = MakeLiteralContent();
 }  // namespace
 
 bool IsCollectingTag(THtmlSymbol sy) { return kCollecting[sy]; }
@@ -422,6 +459,22 @@ void TLexer::ReadFoldedChar(bool inComment) {
 }
 
 void TLexer::NextCharSlow() {
+  // The usual cases: a line end or a tab standing whole in the chunk; what
+  // ReadFoldedChar does for them, without the rounds through ReadRawChar.
+  if (end_ - cur_ >= 2) {
+    const TChar b = *cur_;
+    if (b == 10 || b == 13) {
+      const TChar other = b == 10 ? 13 : 10;  // CR LF and LF CR are one line end
+      cur_ += cur_[1] == other ? 2 : 1;
+      CurChar = CurUpper = kEolChar;
+      return;
+    }
+    if (b == 9) {
+      tabEnd_ = ++cur_;
+      CurChar = CurUpper = ' ';
+      return;
+    }
+  }
   for (;;) {
     ReadFoldedChar(false);
     if (CurChar != '<' || RawScript) return;
@@ -460,10 +513,7 @@ void TLexer::SkipDashComment() {
       // Only the next "-" matters: the bytes before it are passed over in the
       // chunk (line ends need no folding here), up to the end-of-input
       // character if it stands among them.
-      const TChar* q = cur_;
-      const TChar* e = end_;
-      while (q < e && *q != '-' && *q != kEofChar) ++q;
-      cur_ = q;
+      cur_ = FindDashOrEnd(cur_, end_);
       ReadFoldedChar(true);
     }
     ReadFoldedChar(true);
@@ -581,8 +631,7 @@ void TLexer::ReadTag() {
   const TChar* q = SkipLetters(n0, e);
   if (q > n0 && q < e && *q != '<') {
     endTag = n0 != p;
-    len = PackName(0, n0, q, e, name, kMaxTagName);
-    CurSymbol = LookupTag(name, len, endTag);
+    CurSymbol = PackName(0, n0, q, e, name, kMaxTagName).Tag(endTag);
     bool heading = CurSymbol == syHeading || CurSymbol == syHeadingEnd;
     const TChar* close = *q == '>' ? q : heading && *q >= '1' && *q <= '6' && q + 1 < e && q[1] == '>' ? q + 1 : nullptr;
     if (close) {
@@ -636,7 +685,7 @@ void TLexer::NextCharAfterTag() {
   // The content of STYLE, XMP, LISTING and PLAINTEXT is literal text from
   // its first character on: a comment or "<!DOCTYPE" standing right after
   // the tag is content, not markup to remove.
-  if (CurSymbol == syStyle || CurSymbol == syXmp || CurSymbol == syListing || CurSymbol == syPlainText) {
+  if (kLiteralContent[CurSymbol]) {
     const bool saved = RawScript;
     RawScript = true;
     NextChar();
@@ -655,7 +704,8 @@ bool TLexer::ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& valu
   const TChar* e = end_;
   const TChar* p = SkipLetters(cur_, e);
   if (p >= e) return false;
-  name.Size = PackName(CurUpper, cur_, p, e, name.Name, TShortText::kCapacity);
+  const TPackedName packed = PackName(CurUpper, cur_, p, e, name.Name, TShortText::kCapacity);
+  name.Size = packed.Size;
   const TChar* next;  // the unit that becomes the current character
   text.Clear();
   bool hasValue = false;
@@ -713,7 +763,7 @@ bool TLexer::ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& valu
   } else {
     return false;
   }
-  sy = LookupAttribute(name.Name, name.Size);
+  sy = packed.Attribute();
   if (!hasValue) value = sy == syBorder ? 1 : 0;
   cur_ = next;
   NextChar();
