@@ -773,7 +773,11 @@ bool TLexer::ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& valu
 bool TLexer::ReadAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text) {
   // 1.
   SkipBlanks();
-  if (IsLetter(CurUpper) && ReadPlainAttribute(sy, name, value, text)) return true;
+  if (IsLetter(CurUpper)) {
+    if (ReadPlainAttribute(sy, name, value, text)) return true;
+  } else if (CurChar == '>') {
+    return false;  // the usual end: no name to read
+  }
   name.ClearPadded();
   auto appendUpper = [](TShortText& t) {
     return [&t](const TChar* p, const TChar* q) {
