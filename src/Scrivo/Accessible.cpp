@@ -183,7 +183,8 @@ struct CharBoxes {
   TScrivo& viewer;
 
   // The panel rectangle of the character at cursor index (of piece p's
-  // section); false when its section has no laid-out line for it.
+  // section), in the panel's pixels (the zoom applied); false when its
+  // section has no laid-out line for it.
   bool At(const TDocumentText::Piece& p, int32_t cursor, QRect& box) const {
     Htmlsubs::TSection& s = *p.Section;
     const int32_t rel = cursor - s.FirstIndex;
@@ -198,7 +199,8 @@ struct CharBoxes {
         const int step = platform::InsidePair(s.Chars.data(), s.IndexCount, rel + 1) ? 2 : 1;
         const int w = std::max(1, s.TextWidth(rel, step, false));
         const int64_t y = int64_t{top} + line.PadAbove - viewer.Document->YOffset;
-        box = QRect(x, static_cast<int>(std::clamp<int64_t>(y, -30000, 30000)), w, line.BandHeight);
+        const int yy = static_cast<int>(std::clamp<int64_t>(y, -30000, 30000));
+        box = viewer.PanelRectOf(platform::Rect{x, yy, x + w, yy + line.BandHeight});
         return true;
       }
       top += line.Height();
@@ -497,7 +499,7 @@ class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInte
     int32_t y = 0;
     if (!v->CharPoint(Text().CursorAt(startIndex), x, y)) return;
     const int32_t top = v->VPos() * kVScrollStep;
-    const int clientHeight = v->Panel->height();
+    const int clientHeight = v->ViewHeight();
     // As a found text: outside the window, or in its bottom 20 pixels, it moves to the middle.
     if (y < top || y >= top + clientHeight - 20) v->SetVPos((y - clientHeight / 2) / kVScrollStep);
   }

@@ -235,6 +235,24 @@ TEST_F(AccessibleTest, LinesFollowTheLayout) {
   EXPECT_TRUE(Text()->characterRect(lines[0].size() - 1).y() < Text()->characterRect(lines[0].size()).y());
 }
 
+TEST_F(AccessibleTest, CharacterBoxesFollowTheZoom) {
+  Load(kPage);
+  const QRect plain = Text()->characterRect(6);
+  viewer->SetZoom(2.0);
+  QCoreApplication::processEvents();
+  const QRect zoomed = Text()->characterRect(6);
+  const QPoint origin = viewer->Panel->mapToGlobal(QPoint(0, 0));
+  EXPECT_NEAR(zoomed.width(), 2 * plain.width(), 1);
+  EXPECT_NEAR(zoomed.height(), 2 * plain.height(), 1);
+  EXPECT_NEAR(zoomed.x() - origin.x(), 2 * (plain.x() - origin.x()), 1);
+  for (int o : {0, 6, 12, 20}) {
+    const QRect r = Text()->characterRect(o);
+    EXPECT_EQ(Text()->offsetAtPoint(r.center() - QPoint(r.width() / 4, 0)), o) << o;
+  }
+  const QRect link = Document()->child(0)->rect();
+  EXPECT_EQ(Document()->childAt(link.center().x(), link.center().y()), Document()->child(0));
+}
+
 TEST_F(AccessibleTest, SelectionAndCaretAreReportedAndSet) {
   Load(kPage);
   EXPECT_EQ(Text()->selectionCount(), 0);
