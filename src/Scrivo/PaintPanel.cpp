@@ -62,20 +62,30 @@ void TPaintPanel::DrawBackground(platform::Canvas& canvas, const platform::Rect&
   p->fillRect(c, platform::ToQColor(Color));
 }
 
-void TPaintPanel::RenderRect(QImage& image, const QRect& r) {
+void TPaintPanel::RenderRect(QImage& image, const QRect& r) { RenderAt(image, QPointF(r.topLeft())); }
+
+QRect TPaintPanel::DeviceRect(const QRect& r, qreal dpr) {
+  return QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr).toAlignedRect();
+}
+
+void TPaintPanel::RenderDeviceRect(QImage& image, const QRect& deviceRect) {
+  const qreal dpr = image.devicePixelRatio();
+  RenderAt(image, QPointF(deviceRect.x() / dpr, deviceRect.y() / dpr));
+}
+
+void TPaintPanel::RenderAt(QImage& image, const QPointF& origin) {
   QPainter mem(&image);
   const double zoom = Viewer->Zoom();
   // Zoomed, or on a screen of several device pixels per pixel, pictures are
   // resampled smoothly rather than by repeating pixels.
   if (zoom != 1.0 || image.devicePixelRatio() != 1.0) mem.setRenderHint(QPainter::SmoothPixmapTransform);
-  mem.translate(-r.left(), -r.top());
+  mem.translate(-origin);
   // The document paints in its own pixels; the painter scales them to the
-  // panel's, so glyphs, lines and pictures are drawn at the zoomed size.
-  QRect d = r;
-  if (zoom != 1.0) {
-    mem.scale(zoom, zoom);
-    d = QRectF(r.left() / zoom, r.top() / zoom, r.width() / zoom, r.height() / zoom).toAlignedRect();
-  }
+  // panel's (and the image's device pixel ratio to the device's), so glyphs,
+  // lines and pictures are drawn at the size they have on the screen.
+  const QSizeF size = image.deviceIndependentSize();
+  const QRect d = QRectF(origin / zoom, size / zoom).toAlignedRect();
+  if (zoom != 1.0) mem.scale(zoom, zoom);
   platform::QtCanvas canvas(mem);
   MemCanvas = &canvas;
   struct Detach {
@@ -93,13 +103,18 @@ void TPaintPanel::paintEvent(QPaintEvent* event) {
   const QRect c = event->rect();
   if (c.isEmpty()) return;
   try {
+    // The off-screen image covers whole device pixels: on a screen of 1.5
+    // device pixels per pixel a rectangle at an odd y starts half-way into
+    // one. It is drawn where those pixels are, one image pixel on one device
+    // pixel, so a partial paint matches the pixels of a whole one.
     const qreal dpr = devicePixelRatioF();
-    QImage image(c.size() * dpr, QImage::Format_RGB32);
+    const QRect device = DeviceRect(c, dpr);
+    QImage image(device.size(), QImage::Format_RGB32);
     if (image.isNull()) throw platform::EOutOfResources();
     image.setDevicePixelRatio(dpr);
-    RenderRect(image, c);
+    RenderDeviceRect(image, device);
     QPainter p(this);
-    p.drawImage(c.topLeft(), image);
+    p.drawImage(QPointF(device.x() / dpr, device.y() / dpr), image);
   } catch (const std::exception& e) {
     // Nothing may leave a Qt event handler: the message is shown once the
     // paint is over.

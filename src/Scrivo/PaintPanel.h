@@ -41,6 +41,13 @@ class TPaintPanel : public QWidget {
   // Draws the panel rectangle r (panel coordinates) into image, which is
   // r's size: the background, then the document.
   void RenderRect(QImage& image, const QRect& r);
+  // The same for a rectangle of device pixels (what the screen has at a
+  // device pixel ratio dpr): image is its size in device pixels and has the
+  // ratio set. The panel's paint draws through this, so that text, rules and
+  // bevels are drawn at the screen's resolution.
+  void RenderDeviceRect(QImage& image, const QRect& deviceRect);
+  // The device pixels that cover a panel rectangle at a device pixel ratio.
+  static QRect DeviceRect(const QRect& r, qreal dpr);
 
   // Fills clip with the panel's colour, or tiles the document's background
   // image over it anchored to the document (the tiles scroll with the text).
@@ -55,6 +62,9 @@ class TPaintPanel : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  // Draws into image the panel as seen from origin (the panel point at the
+  // image's top left corner, which may fall between panel pixels).
+  void RenderAt(QImage& image, const QPointF& origin);
   // The background image as a pixmap, converted once per image.
   std::unique_ptr<QPixmap> tile_;
   qint64 tileKey_ = 0;

@@ -42,8 +42,11 @@ QImage RenderFile(const std::string& file, int width, int height) {
   QCoreApplication::processEvents();
   LoadAnyFile(viewer, file);
   const int h = height > 0 ? height : std::clamp(viewer.MaxVertical, 1, kMaxRenderHeight);
-  QImage image(width, h, QImage::Format_RGB32);
+  // At the screen's resolution, as the window would show the page there.
+  const qreal dpr = viewer.devicePixelRatioF();
+  QImage image(QSize(width, h) * dpr, QImage::Format_RGB32);
   if (image.isNull()) throw std::runtime_error("Out of Resources");
+  image.setDevicePixelRatio(dpr);
   // A page opened at an anchor is shown from there; a whole document from its top.
   viewer.RenderTo(image, height > 0 ? viewer.Document->YOffset : 0);
   return image;

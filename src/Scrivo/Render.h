@@ -33,8 +33,10 @@ void LoadAnyFile(TScrivo& viewer, const std::string& file);
 
 // Lays file out in a viewer width pixels wide (with the window's defaults) and paints
 // it from the top: height pixels, or the whole document (at most
-// kMaxRenderHeight) when height is 0. Errors (a missing file, a bad size)
-// are raised as exceptions with the message for the user.
+// kMaxRenderHeight) when height is 0. On a screen of several device pixels
+// per pixel the image has the screen's resolution (its device pixel ratio
+// set). Errors (a missing file, a bad size) are raised as exceptions with the
+// message for the user.
 QImage RenderFile(const std::string& file, int width, int height);
 
 }  // namespace Scrivo

@@ -715,11 +715,13 @@ void TScrivo::keyPressEvent(QKeyEvent* event) {
   // along, but only the uncovered strip is painted, so the controls outside
   // it would not be placed: a page with controls is painted whole.
   const bool hasControls = Document->FormControls && !Document->FormControls->empty();
-  // Zoomed, the pixels may only move when a step is a whole number of
-  // panel pixels, so that what moved matches what a paint would draw there.
+  // Zoomed, or on a screen of fractional device pixels per pixel, the
+  // pixels may only move when a step is a whole number of panel and device
+  // pixels, so that what moved matches what a paint would draw there.
   const double moved = (p - np) * kVScrollStep * zoom_;
+  const double movedOnDevice = moved * Panel->devicePixelRatioF();
   if (std::abs(np - p) == VBar->singleStep() && oldOffset == p * kVScrollStep && !hasControls &&
-      moved == std::round(moved)) {
+      moved == std::round(moved) && movedOnDevice == std::round(movedOnDevice)) {
     Panel->scroll(0, static_cast<int>(moved));  // only the uncovered strip is painted
     Document->AnimationsScrolled((p - np) * kVScrollStep, {0, 0, ViewWidth(), ViewHeight()});
   } else

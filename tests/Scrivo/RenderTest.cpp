@@ -291,3 +291,104 @@ TEST_F(ViewerTest, UnderlineAndStrikeOutScaleWithTheScreen) {
     }
   }
 }
+
+namespace {
+
+// A page with text, a link, a selection's worth of words, a bordered table
+// (bevels), a rule and a stretched two-colour picture.
+std::string HiDpiPage(const std::string& picture) {
+  return "<body bgcolor=white><p>Words <a href=a.htm>and a link</a> then <b>bold</b> words.\n"
+         "<table border=2 cellspacing=3><tr><td>one<td bgcolor=#C0C0FF>two</table><hr size=4>\n"
+         "<p><img src=\"" + picture + "\" width=40 height=40> after the picture.";
+}
+
+// A 2 x 2 checker of black and white.
+std::string WriteChecker(testsupport::TempDir& dir) {
+  QImage checker(2, 2, QImage::Format_RGB32);
+  checker.setPixel(0, 0, qRgb(0, 0, 0));
+  checker.setPixel(1, 1, qRgb(0, 0, 0));
+  checker.setPixel(1, 0, qRgb(255, 255, 255));
+  checker.setPixel(0, 1, qRgb(255, 255, 255));
+  const std::string file = dir.Path() + "/checker.png";
+  checker.save(QString::fromStdString(file));
+  return file;
+}
+
+}  // namespace
+
+TEST_F(ViewerTest, PartialPaintsAtAFractionalScaleMatchTheWholePaint) {
+  viewer->SetViewImages(true);
+  LoadHtml(HiDpiPage(WriteChecker(dir)));
+  viewer->Document->SelBegin = 3;
+  viewer->Document->SelEnd = 30;
+  const QRect panel = viewer->Panel->rect();
+  for (qreal dpr : {1.5, 2.0, 1.25}) {
+    SCOPED_TRACE(dpr);
+    const QRect all = Scrivo::TPaintPanel::DeviceRect(panel, dpr);
+    QImage whole(all.size(), QImage::Format_RGB32);
+    whole.setDevicePixelRatio(dpr);
+    viewer->Panel->RenderDeviceRect(whole, all);
+    // Strips of odd heights at odd places, as scrolling and a changed
+    // selection ask for them: each starts and ends between device pixels.
+    for (int top = 0; top < panel.height(); top += 7) {
+      const QRect strip(0, top, panel.width(), std::min(9, panel.height() - top));
+      const QRect device = Scrivo::TPaintPanel::DeviceRect(strip, dpr);
+      QImage part(device.size(), QImage::Format_RGB32);
+      part.setDevicePixelRatio(dpr);
+      viewer->Panel->RenderDeviceRect(part, device);
+      part.setDevicePixelRatio(1);
+      EXPECT_TRUE(part == whole.copy(device)) << "strip at " << top;
+    }
+  }
+}
+
+TEST_F(ViewerTest, AtTwoDevicePixelsPerPixelTextAndRulesAreDrawnAtThatResolution) {
+  viewer->SetViewImages(true);
+  LoadHtml(HiDpiPage(WriteChecker(dir)));
+  const QRect panel = viewer->Panel->rect();
+  QImage one(panel.size(), QImage::Format_RGB32);
+  viewer->Panel->RenderRect(one, panel);
+  const QRect device = Scrivo::TPaintPanel::DeviceRect(panel, 2);
+  QImage two(device.size(), QImage::Format_RGB32);
+  two.setDevicePixelRatio(2);
+  viewer->Panel->RenderDeviceRect(two, device);
+  two.setDevicePixelRatio(1);
+  const auto doubled = [](const QRect& r) { return QRect(2 * r.x(), 2 * r.y(), 2 * r.width(), 2 * r.height()); };
+  // Places on the page (its layout is fixed by the fonts): the first line
+  // of text, the table's left edge beside its first cell, the rule, the picture.
+  const QRect firstLine(10, 20, 220, 16), tableEdge(10, 37, 5, 30), rule(20, 72, 180, 12), picture(10, 103, 40, 40);
+
+  // Rules and bevels are as sharp as on a plain screen: their device
+  // pixels are the plain picture's pixels doubled, with no blurred edge.
+  for (const QRect& r : {tableEdge, rule}) {
+    int drawn = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) drawn += one.pixel(x, y) != qRgb(255, 255, 255);
+    ASSERT_GT(drawn, r.width()) << "the rule or edge lies at y " << r.y();
+    EXPECT_TRUE(two.copy(doubled(r)) == one.copy(r).scaled(2 * r.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation))
+        << "at y " << r.y();
+  }
+  // Text is drawn at the device's size, not enlarged: many 2 x 2 blocks of
+  // its device pixels are not of one colour, which an enlarged picture's all are.
+  int mixed = 0;
+  for (int y = 2 * firstLine.top(); y < 2 * firstLine.bottom(); y += 2)
+    for (int x = 2 * firstLine.left(); x < 2 * firstLine.right(); x += 2) {
+      const QRgb p = two.pixel(x, y);
+      mixed += two.pixel(x + 1, y) != p || two.pixel(x, y + 1) != p || two.pixel(x + 1, y + 1) != p;
+    }
+  EXPECT_GT(mixed, 300);
+  // Pictures are resampled smoothly: the enlarged checker shows greys
+  // between its black and white, while the plain screen, which draws it
+  // at its layout size, shows the two colours only.
+  auto greys = [](const QImage& image, const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const int g = qGray(image.pixel(x, y));
+        n += g > 40 && g < 215;
+      }
+    return n;
+  };
+  EXPECT_EQ(greys(one, picture), 0);
+  EXPECT_GT(greys(two, doubled(picture)), 1000);
+}
