@@ -109,7 +109,9 @@ TEST(Animation, ComposesFramesByTheirDisposal) {
   r->SetFrameIndex(3);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)
-      if (x || y) EXPECT_EQ(At(*r, x, y), before[static_cast<std::size_t>(y * 4 + x)]) << x << "," << y;
+      if (x || y) {
+        EXPECT_EQ(At(*r, x, y), before[static_cast<std::size_t>(y * 4 + x)]) << x << "," << y;
+      }
   EXPECT_EQ(At(*r, 0, 0), kBlack);
 
   // Leaving (1) and unspecified (0) keep the frame for the next one.

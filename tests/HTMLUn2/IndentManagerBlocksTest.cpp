@@ -106,7 +106,9 @@ TEST(IndentManagerBlocks, AlternatingLevelsMatchAPlainScan) {
     y += 3 + step % 5;
     m.ChangeLevel(y, step % 2 == 0 ? 5 : 6);
     if (step % 97 == 0) m.AddFloat(y, 30, 400, fkLeft);
-    if (step % 13 == 0) ASSERT_EQ(m.LevelFloatBottom(), PlainLevelFloatBottom(m)) << "step " << step;
+    if (step % 13 == 0) {
+      ASSERT_EQ(m.LevelFloatBottom(), PlainLevelFloatBottom(m)) << "step " << step;
+    }
   }
   for (int level : {6, 5, 1, 0}) {
     m.ChangeLevel(y += 4, level);

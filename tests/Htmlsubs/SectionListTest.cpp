@@ -94,7 +94,9 @@ TEST(Cell, HeightBeforeAndSectionAtY) {
     int index = -1;
     TSectionBase* s = d.list.SectionAtY(c.y, top, index);
     EXPECT_EQ(s ? index : -1, c.index) << c.y;
-    if (s) EXPECT_EQ(top, c.top) << c.y;
+    if (s) {
+      EXPECT_EQ(top, c.top) << c.y;
+    }
     // The document's search over its layout answers as the cell's walk.
     int32_t cellTop = 0;
     int cellIndex = -1;

@@ -315,7 +315,9 @@ TEST(TableCopy, CopiesHaveNoColoursButTheSameGrid) {
   EXPECT_TRUE((*c.Rows[0])[1]->IsPlaceholder());
   for (const auto& row : c.Rows)
     for (const auto& cell : *row)
-      if (cell->Cell) EXPECT_FALSE(cell->Cell->HasBackground);
+      if (cell->Cell) {
+        EXPECT_FALSE(cell->Cell->HasBackground);
+      }
   // Laid out on its own it takes the same shape.
   platform::RecordingCanvas printer({0, 0, 600, 1000}, true);
   copy->ForPrinter = true;

@@ -330,7 +330,9 @@ TEST(TableBadInput, HostileSpans) {
           which == syColSpan && std::atoll(span) > kMaxTableColumns - 2 && std::atoll(span) <= INT32_MAX;
       EXPECT_EQ(d.list.Count(), tooWide ? 0 : 1) << span;
       EXPECT_EQ(reports.empty(), !tooWide) << span;
-      if (tooWide) EXPECT_EQ(reports, "Table has too many Columns");
+      if (tooWide) {
+        EXPECT_EQ(reports, "Table has too many Columns");
+      }
     }
 }
 
@@ -521,10 +523,11 @@ TEST(TableLayout, NestedTablesArePlacedWhereTheyStandAtEveryWidth) {
     int32_t curs = 0;
     ExpectPlaced(d.list, curs, "width " + std::to_string(width));
     // Laid out again at a width it had before, the document comes out the same.
-    if (width == 150 && first.empty())
+    if (width == 150 && first.empty()) {
       first = d.Dump();
-    else if (width == 150)
+    } else if (width == 150) {
       EXPECT_EQ(d.Dump(), first);
+    }
   }
 }
 

@@ -62,12 +62,16 @@ TEST(TextSectionObjects, InlineImagesRaiseTheirLine) {
     const LineRec& line = *s.LineList[0];
     const int t = line.BandHeight;
     const int desc = line.BandDescent;
-    if (c.align == iaTop) EXPECT_EQ(line.PadBelow, 60 - t);
+    if (c.align == iaTop) {
+      EXPECT_EQ(line.PadBelow, 60 - t);
+    }
     if (c.align == iaMiddle) {
       EXPECT_EQ(line.PadBelow, (60 - t) / 2);
       EXPECT_EQ(line.PadAbove, 60 - t - (60 - t) / 2);
     }
-    if (c.align == iaBottom) EXPECT_EQ(line.PadAbove, 60 - (t - desc));
+    if (c.align == iaBottom) {
+      EXPECT_EQ(line.PadAbove, 60 - (t - desc));
+    }
     EXPECT_EQ(line.PadAbove > 0, c.above);
     EXPECT_EQ(line.PadBelow > 0, c.below);
     EXPECT_EQ(s.FlowHeight, line.Height());

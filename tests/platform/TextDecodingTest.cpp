@@ -112,7 +112,9 @@ TEST(TextDecoding, CharsetLabels) {
   for (const auto& c : cases) {
     TCharset cs;
     EXPECT_EQ(c.known, CharsetFromLabel(c.label, cs)) << c.label;
-    if (c.known) EXPECT_EQ(static_cast<int>(c.kind), static_cast<int>(cs.Kind)) << c.label;
+    if (c.known) {
+      EXPECT_EQ(static_cast<int>(c.kind), static_cast<int>(cs.Kind)) << c.label;
+    }
   }
 }
 

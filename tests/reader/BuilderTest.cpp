@@ -353,7 +353,9 @@ TEST(Builder, ColourAttributesReadAsBrowsersReadThem) {
     const auto* rule = dynamic_cast<const Htmlsubs::THorzLine*>(doc[1]);
     ASSERT_TRUE(rule) << c.html;
     EXPECT_EQ(c.rule >= 0, rule->HasColor) << c.html;
-    if (c.rule >= 0) EXPECT_EQ(c.rule, rule->RuleColor) << c.html;
+    if (c.rule >= 0) {
+      EXPECT_EQ(c.rule, rule->RuleColor) << c.html;
+    }
   }
 }
 
