@@ -64,10 +64,60 @@ void TSectionBase::SetParent(TSectionList* list) {
 
 // ------------------------------------------------------------------- TCell
 
-TCell::TCell(TSectionList* ownerList) : OwnerList(ownerList), Indents(std::make_unique<HTMLUn2::IndentManager>()) {}
+namespace {
 
-TCell::TCell(TSectionList& list, const TCell& source)
-    : OwnerList(&list), BaseSize(source.BaseSize), Indents(std::make_unique<HTMLUn2::IndentManager>()) {
+// Indentation managers of cells that hold none between layouts, for reuse.
+std::vector<std::unique_ptr<HTMLUn2::IndentManager>>& SpareIndents() {
+  static auto* spares = new std::vector<std::unique_ptr<HTMLUn2::IndentManager>>();
+  return *spares;
+}
+
+std::unique_ptr<HTMLUn2::IndentManager> TakeSpareIndents() {
+  auto& spares = SpareIndents();
+  if (spares.empty()) return std::make_unique<HTMLUn2::IndentManager>();
+  std::unique_ptr<HTMLUn2::IndentManager> m = std::move(spares.back());
+  spares.pop_back();
+  return m;
+}
+
+void GiveBackIndents(std::unique_ptr<HTMLUn2::IndentManager> m) {
+  // As many as cells are nested at most, and a few more.
+  constexpr std::size_t kKept = 64;
+  auto& spares = SpareIndents();
+  if (spares.size() < kKept) {
+    m->Clear();
+    spares.push_back(std::move(m));
+  }
+}
+
+// A cell's indents for one paint: its own, or a spare one given back after.
+class TPaintIndents {
+ public:
+  explicit TPaintIndents(TCell& cell) : cell_(cell) {
+    if (!cell_.Indents) {
+      cell_.Indents = TakeSpareIndents();
+      borrowed_ = true;
+    }
+  }
+  ~TPaintIndents() {
+    if (borrowed_) GiveBackIndents(std::move(cell_.Indents));
+  }
+  TPaintIndents(const TPaintIndents&) = delete;
+  TPaintIndents& operator=(const TPaintIndents&) = delete;
+
+ private:
+  TCell& cell_;
+  bool borrowed_ = false;
+};
+
+}  // namespace
+
+TCell::TCell(TSectionList* ownerList) : OwnerList(ownerList) {
+  // The document keeps its indents (what is laid out at its top level reads them).
+  if (static_cast<TCell*>(ownerList) == this) Indents = std::make_unique<HTMLUn2::IndentManager>();
+}
+
+TCell::TCell(TSectionList& list, const TCell& source) : OwnerList(&list), BaseSize(source.BaseSize) {
   for (const auto& s : source) Add(s->Duplicate(list));
 }
 
@@ -81,9 +131,11 @@ void TCell::Add(std::unique_ptr<TSectionBase> section) {
 }
 
 int32_t TCell::Layout(platform::Canvas& canvas, int32_t y, int width, int& maxWidth, int32_t& curs) {
+  if (!Indents) Indents = TakeSpareIndents();
   Indents->Clear();
   Indents->Init(0, width);
   Indents->LayoutWidth = static_cast<int16_t>(width);
+  LayoutWidth = static_cast<int16_t>(width);
   StartY = y;
   FirstIndex = curs;
   int32_t h = 0;
@@ -104,7 +156,10 @@ int32_t TCell::Layout(platform::Canvas& canvas, int32_t y, int width, int& maxWi
     ++i;
   }
   IndexCount = curs - FirstIndex;
-  return std::max(h, Indents->LowestBottom() - StartY);
+  const int32_t height = std::max(h, Indents->LowestBottom() - StartY);
+  if (static_cast<TCell*>(OwnerList) != this && Indents->LeftBands.Empty() && Indents->RightBands.Empty())
+    GiveBackIndents(std::move(Indents));
+  return height;
 }
 
 void TCell::WidthRange(platform::Canvas& canvas, int& minWidth, int& maxWidth) {
@@ -119,7 +174,9 @@ void TCell::WidthRange(platform::Canvas& canvas, int& minWidth, int& maxWidth) {
 }
 
 int32_t TCell::Paint(platform::Canvas& canvas, const platform::Rect& clip, int clipWidth, int x, int32_t y) {
-  const int width = Indents->LayoutWidth;
+  TPaintIndents indents(*this);
+  const int width = LayoutWidth;
+  Indents->LayoutWidth = LayoutWidth;
   Indents->Init(x, x + width);
   Indents->PaintClipWidth = static_cast<int16_t>(clipWidth);
   return PaintFrom(0, canvas, clip, x, y);

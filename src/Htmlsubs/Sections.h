@@ -113,7 +113,12 @@ class TCell : public HTMLUn2::TFreeList<TSectionBase> {
   int32_t StartY = 0;       // document Y of the cell's top at the last Layout
   int32_t FirstIndex = 0;
   int32_t IndexCount = 0;
+  // The indents of the last layout. The document keeps its own; a table
+  // cell keeps them only when its layout left floats or list levels in them
+  // (paints read those), and otherwise borrows a spare manager for each
+  // layout and paint, so that thousands of cells do not hold one each.
   std::unique_ptr<HTMLUn2::IndentManager> Indents;
+  int16_t LayoutWidth = 0;  // the width of the last layout
   bool HasBackground = false;
   platform::TColor BackgroundColor = platform::clWhite;
 

@@ -385,3 +385,33 @@ TEST(ListItems, BulletsAndNumbersAreDrawnBesideTheFirstLine) {
   EXPECT_EQ(CountOf(out, "\"C.\""), 1) << out;
   EXPECT_EQ(CountOf(out, "ELLIPSE"), 1) << out;  // none for the plain item
 }
+
+// A table cell keeps the floats of its layout for its paint, so a rule beside
+// a float starts at the float's edge; a cell whose layout left no floats
+// keeps no indents of its own and paints with a spare set.
+TEST(HorzLine, InACellARuleBesideAFloatStartsAtTheFloat) {
+  Doc d;
+  d.list.SetDefaults("Times New Roman", "Courier New", 12, platform::clBlack, platform::clBlue, platform::clWhite);
+  std::vector<int> starts;
+  for (bool withFloat : {true, false, true}) {
+    TCell cell(&d.list);
+    auto s = std::make_unique<TSection>(0, d.font, nullptr, alLeft);
+    if (withFloat) Doc::Image(*s, 50, 60, iaLeft, 5);
+    s->AppendText(u"x");
+    cell.Add(std::move(s));
+    cell.Add(std::make_unique<THorzLine>(Attrs({{syColor, "red"}})));
+    int maxWidth = 0;
+    int32_t curs = 0;
+    cell.Layout(d.canvas, 0, 300, maxWidth, curs);
+    EXPECT_EQ(cell.Indents != nullptr, withFloat);
+    d.canvas.ClearLines();
+    cell.Paint(d.canvas, {0, 0, 400, 400}, 2000, 8, 0);
+    const std::string out = d.canvas.Text();
+    const auto fill = out.find("FILL ");
+    ASSERT_NE(fill, std::string::npos) << out;
+    starts.push_back(std::stoi(out.substr(fill + 5)));
+  }
+  EXPECT_EQ(starts[1], 8 + 10);
+  EXPECT_EQ(starts[0], starts[1] + 50 + 5);
+  EXPECT_EQ(starts[2], starts[0]);
+}
