@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QChildEvent>
+#include <QColor>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -25,6 +26,7 @@
 #include "Scrivo/PaintPanel.h"
 #include "Scrivo/Scrivo.h"
 #include "platform/Controls.h"
+#include "platform/FontMetrics.h"
 
 namespace Scrivo {
 
@@ -503,10 +505,37 @@ class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInte
     // As a found text: outside the window, or in its bottom 20 pixels, it moves to the middle.
     if (y < top || y >= top + clientHeight - 20) v->SetVPos((y - clientHeight / 2) / kVScrollStep);
   }
-  QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override {
-    *startOffset = 0;
-    *endOffset = characterCount();
-    return {};
+  // The font of the run at offset, in the text attribute names screen
+  // readers know; the range is the run's part of the piece. A marker or a
+  // line feed is a range of its own without attributes.
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    const TDocumentText& t = Text();
+    *startOffset = std::clamp(offset, 0, characterCount());
+    *endOffset = std::min(*startOffset + 1, characterCount());
+    bool exact = false;
+    const int32_t cursor = t.CursorAt(offset, &exact);
+    const int i = t.PieceAt(offset);
+    if (!exact || i < 0) return {};
+    const TDocumentText::Piece& p = t.Pieces[static_cast<std::size_t>(i)];
+    const Htmlsubs::TSection& s = *p.Section;
+    int ri = 0;
+    const Htmlsubs::TFontObj* run = s.Runs.RunAt(cursor - s.FirstIndex, ri);
+    if (!run || !run->Font) return {};
+    const int32_t first = p.Cursor - s.FirstIndex, last = first + p.Length;
+    const int32_t runEnd = ri + 1 < s.Runs.Count() ? s.Runs[ri + 1]->StartIndex : s.IndexCount;
+    *startOffset = p.Offset + (std::max<int32_t>(run->StartIndex, first) - first);
+    *endOffset = p.Offset + (std::min<int32_t>(runEnd, last) - first);
+    const Htmlsubs::TMyFont& f = *run->Font;
+    QString a = QStringLiteral("font-family:\"%1\";font-size:%2pt;").arg(FromUtf8(f.Name())).arg(f.Size());
+    if (f.Style() & platform::fsBold) a += QStringLiteral("font-weight:bold;");
+    if (f.Style() & platform::fsItalic) a += QStringLiteral("font-style:italic;");
+    if (f.Style() & platform::fsUnderline) a += QStringLiteral("text-underline-style:solid;");
+    if (f.Style() & platform::fsStrikeOut) a += QStringLiteral("text-line-through-type:single;");
+    if (run->ScriptShift == Htmlsubs::TFontObj::ssSubscript) a += QStringLiteral("text-position:sub;");
+    if (run->ScriptShift == Htmlsubs::TFontObj::ssSuperscript) a += QStringLiteral("text-position:super;");
+    const QColor c = platform::ToQColor(f.Color());
+    a += QStringLiteral("color:rgb(%1,%2,%3);").arg(c.red()).arg(c.green()).arg(c.blue());
+    return a;
   }
 
  private:

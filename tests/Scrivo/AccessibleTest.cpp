@@ -176,6 +176,15 @@ TEST_F(AccessibleTest, TheDocumentsTextWithMarkersCellsAndObjects) {
   EXPECT_EQ(Text()->textAfterOffset(40, QAccessible::ParagraphBoundary, &a, &b), "cell three\n");
   EXPECT_EQ(Text()->textBeforeOffset(0, QAccessible::ParagraphBoundary, &a, &b), "");
   EXPECT_EQ(a, -1);
+  // The font of a run, and the run's range.
+  const int bold = AllText().indexOf("first");
+  const QString attributes = Text()->attributes(bold + 2, &a, &b);
+  EXPECT_TRUE(attributes.contains("font-weight:bold;")) << attributes.toStdString();
+  EXPECT_TRUE(attributes.contains("font-size:12pt;")) << attributes.toStdString();
+  EXPECT_EQ(a, bold);
+  EXPECT_EQ(b, bold + 5);
+  EXPECT_FALSE(Text()->attributes(0, &a, &b).contains("bold"));
+  EXPECT_EQ(Text()->attributes(AllText().indexOf('\n'), &a, &b), "");
   // Words come from the text interface's own rules.
   EXPECT_EQ(Text()->textAtOffset(6, QAccessible::WordBoundary, &a, &b), "the");
   EXPECT_EQ(a, 5);
