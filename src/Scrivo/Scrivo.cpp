@@ -567,8 +567,9 @@ void TScrivo::AssignBase(const std::string& base) {
 
 // ---------------------------------------------------------------- positions
 
-int32_t TScrivo::ScrollPosition() const {
-  const int32_t y = VBar->value() * kVScrollStep;
+int32_t TScrivo::ScrollPosition() const { return PositionOfY(VBar->value() * kVScrollStep); }
+
+int32_t TScrivo::PositionOfY(int32_t y) const {
   int32_t top = 0;
   int index = 0;
   if (!Document->SectionAtY(y, top, index)) {

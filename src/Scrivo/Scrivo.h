@@ -427,6 +427,8 @@ class TScrivo : public QWidget {
   bool BandOf(int32_t from, int32_t to, int& top, int& bottom);
   // Lays out again keeping ScrollPosition, without looking at the busy flag.
   void LayoutKeepingPosition();
+  // The ScrollPosition of the document y at the panel's top.
+  int32_t PositionOfY(int32_t y) const;
   // A width of panel pixels in document pixels (rounded down).
   int DocumentWidth(int panelPixels) const;
   bool AllowsVertical() const { return scrollBars_ == ssVertical || scrollBars_ == ssBoth; }

@@ -48,7 +48,11 @@ void TScrivo::SetZoom(double factor) {
       if (platform::PlatformControl* control = c->GetControl()) control->ApplyZoom();
   BusyScope busy(*this);
   Panel->EraseOnce = true;
-  LayoutKeepingPosition();
+  // The exact document y, not the bar's step: taken from the bar, every
+  // zoom step would move the text up by what lies above the step.
+  const int32_t pos = PositionOfY(Document->YOffset);
+  DoLayout();
+  SetScrollPosition(pos);
   {
     QSignalBlocker block(HBar);
     HBar->setValue(std::min(HBar->value(), HBar->maximum()));

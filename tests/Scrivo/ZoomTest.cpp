@@ -229,12 +229,17 @@ TEST_F(ZoomTest, ScrollingCountsDocumentPixelsAndZoomKeepsTheTextAtTheTop) {
   ASSERT_TRUE(viewer->ScrollToAnchor("p30"));
   const int plainMax = viewer->VBar->maximum();
   viewer->SetZoom(2.0);
-  // The same paragraph at the top (within a bar step); the bar counts 16
-  // document pixels a step over a panel that shows half as many of them.
+  // The same paragraph at the top; the bar counts 16 document pixels a
+  // step over a panel that shows half as many of them.
   const auto anchor = std::find_if(viewer->AnchorNames.begin(), viewer->AnchorNames.end(),
                                    [](const HtmlReader::TAnchor& a) { return a.Name == "P30"; });
   ASSERT_NE(anchor, viewer->AnchorNames.end());
-  EXPECT_LT(std::abs(anchor->Section->TopY - viewer->Document->YOffset), kVScrollStep);
+  EXPECT_EQ(anchor->Section->TopY, viewer->Document->YOffset);
+  // Stepping through every factor and back does not creep up the page.
+  for (int i = 0; i < 12; ++i) viewer->SetZoom(TScrivo::ZoomStep(viewer->Zoom(), 1));
+  for (int i = 0; i < 14; ++i) viewer->SetZoom(TScrivo::ZoomStep(viewer->Zoom(), -1));
+  viewer->SetZoom(2.0);
+  EXPECT_EQ(anchor->Section->TopY, viewer->Document->YOffset);
   EXPECT_EQ(viewer->ViewHeight(), (viewer->Panel->height() + 1) / 2);
   EXPECT_EQ(viewer->VBar->maximum(), (viewer->MaxVertical - viewer->ViewHeight()) / kVScrollStep + 2);
   EXPECT_GT(viewer->VBar->maximum(), plainMax);
