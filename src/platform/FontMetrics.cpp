@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QSet>
+#include <QString>
 #include <QTextLayout>
 #include <algorithm>
 #include <map>
@@ -17,20 +19,37 @@ namespace platform {
 
 namespace {
 
-// Whether a face name is one the font system does not have, so that text in
-// it comes out in the face it falls back to for every unknown name.
-// The answer is kept per name: a page asks for a face at many sizes and
-// styles, and each probe asks the font database.
-bool FallsBack(const std::string& name) {
-  static const QString fallback = QFontInfo(QFont(QStringLiteral("orlanta-no-such-face"))).family();
-  static std::map<std::string, bool> known;
-  const auto it = known.find(name);
-  if (it != known.end()) return it->second;
+// Whether the font database lists the family. Its list is read once: the
+// database's own test builds the whole list again for every question.
+bool Installed(const QString& family) {
+  static const QSet<QString> families = [] {
+    QSet<QString> set;
+    for (const QString& f : QFontDatabase::families()) set.insert(f.toCaseFolded());
+    return set;
+  }();
+  // A name the list does not hold may still be an alias the database
+  // resolves (a generic name such as "serif"): that is its own question.
+  return families.contains(family.toCaseFolded()) || QFontDatabase::hasFamily(family);
+}
+
+// For each face name asked for: empty when the font system has the face,
+// else the family its text comes out in (an alias's face, or the face every
+// unknown name falls back to). Kept per name: a page asks for a face at many
+// sizes and styles.
+std::map<std::string, QString>& SubstituteFamilies() {
+  static std::map<std::string, QString> known;
+  return known;
+}
+
+// The entry for a name not asked about before. font: the font of that name
+// the metrics are made of. Asking which face it comes out in loads its
+// engine, which the metrics then use (Qt keeps engines per font request), so
+// no face is loaded only to be asked.
+const QString& SubstituteFamily(const std::string& name, const QFont& font) {
   const QString family = QString::fromLatin1(name.c_str());
-  const bool fallsBack =
-      !family.isEmpty() && !QFontDatabase::hasFamily(family) && QFontInfo(QFont(family)).family() == fallback;
-  known.emplace(name, fallsBack);
-  return fallsBack;
+  QString substitute;
+  if (!family.isEmpty() && !Installed(family)) substitute = QFontInfo(font).family();
+  return SubstituteFamilies().emplace(name, substitute).first->second;
 }
 
 }  // namespace
@@ -38,13 +57,14 @@ bool FallsBack(const std::string& name) {
 const FontMetrics& FontMetrics::For(const std::string& name, int sizePoints, uint8_t style) {
   using Key = std::tuple<std::string, int, uint8_t>;
   // Every name asked for, and the metrics it got. Names of faces that are not
-  // installed share the metrics of the first such name at their size and
-  // style: each kept font holds a font engine, and Qt's font cache scans all
-  // of them for every engine it adds, so a page naming 20,000 made-up faces
-  // took minutes.
+  // installed and come out in the same family share the metrics of the first
+  // such name at their size and style (every unknown name comes out in the
+  // same fallback face): each kept font holds a font engine, and Qt's font
+  // cache scans all of them for every engine it adds, so a page naming 20,000
+  // made-up faces took minutes.
   static std::map<Key, const FontMetrics*> cache;
   static std::map<Key, std::unique_ptr<FontMetrics>> owned;
-  static std::map<std::pair<int, uint8_t>, const FontMetrics*> fallbacks;
+  static std::map<std::tuple<QString, int, uint8_t>, const FontMetrics*> substitutes;
   // A document asks for the same few fonts over and over, run after run
   // (plain, bold, plain, italic, ...): the last answers are checked before
   // the map. Entries are never removed, so the pointers stay valid.
@@ -60,16 +80,31 @@ const FontMetrics& FontMetrics::For(const std::string& name, int sizePoints, uin
   auto it = cache.find(key);
   if (it == cache.end()) {
     const FontMetrics* shared = nullptr;
-    const bool fallsBack = FallsBack(name);
-    if (fallsBack) {
-      auto f = fallbacks.find({sizePoints, style});
-      if (f != fallbacks.end()) shared = f->second;
+    const auto known = SubstituteFamilies().find(name);
+    if (known != SubstituteFamilies().end() && !known->second.isEmpty()) {
+      auto f = substitutes.find({known->second, sizePoints, style});
+      if (f != substitutes.end()) shared = f->second;
     }
     if (!shared) {
-      auto made = std::make_unique<FontMetrics>(name, sizePoints, style);
-      shared = made.get();
-      owned.emplace(key, std::move(made));
-      if (fallsBack) fallbacks.emplace(std::make_pair(sizePoints, style), shared);
+      // Where a name's text comes out is asked of the font the metrics would
+      // be made of, not of one more font loaded only to be asked. Once that
+      // is known, the name's other sizes and styles are made of the family
+      // it came out in: the same face (Qt finds it by the family name in
+      // either case), without Qt's search through the font system for each
+      // style of a name it does not have.
+      const bool firstOfName = known == SubstituteFamilies().end();
+      const QFont font = firstOfName ? MakeFont(QString::fromLatin1(name.c_str()), sizePoints, style) : QFont();
+      const QString& substitute = firstOfName ? SubstituteFamily(name, font) : known->second;
+      if (!substitute.isEmpty()) {
+        auto f = substitutes.find({substitute, sizePoints, style});
+        if (f != substitutes.end()) shared = f->second;
+      }
+      if (!shared) {
+        auto made = std::make_unique<FontMetrics>(name, sizePoints, style, firstOfName ? QString() : substitute);
+        shared = made.get();
+        owned.emplace(key, std::move(made));
+        if (!substitute.isEmpty()) substitutes.emplace(std::make_tuple(substitute, sizePoints, style), shared);
+      }
     }
     it = cache.emplace(std::move(key), shared).first;
   }
@@ -78,18 +113,23 @@ const FontMetrics& FontMetrics::For(const std::string& name, int sizePoints, uin
   return *it->second;
 }
 
-FontMetrics::FontMetrics(const std::string& name, int sizePoints, uint8_t style)
-    : name_(name), size_(sizePoints), style_(style) {
-  font_ = QFont(QString::fromLatin1(name.c_str()));
+QFont FontMetrics::MakeFont(const QString& family, int sizePoints, uint8_t style) {
+  QFont font(family);
   // A font size in points becomes a character height in screen pixels, rounded.
-  font_.setPixelSize((sizePoints * kScreenPixelsPerInch + 36) / 72);
-  font_.setBold(style & fsBold);
-  font_.setItalic(style & fsItalic);
-  font_.setUnderline(style & fsUnderline);
-  font_.setStrikeOut(style & fsStrikeOut);
-  font_.setKerning(false);
-  font_.setHintingPreference(QFont::PreferFullHinting);
-  font_.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoSubpixelAntialias));
+  font.setPixelSize((sizePoints * kScreenPixelsPerInch + 36) / 72);
+  font.setBold(style & fsBold);
+  font.setItalic(style & fsItalic);
+  font.setUnderline(style & fsUnderline);
+  font.setStrikeOut(style & fsStrikeOut);
+  font.setKerning(false);
+  font.setHintingPreference(QFont::PreferFullHinting);
+  font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::NoSubpixelAntialias));
+  return font;
+}
+
+FontMetrics::FontMetrics(const std::string& name, int sizePoints, uint8_t style, const QString& family)
+    : name_(name), size_(sizePoints), style_(style) {
+  font_ = MakeFont(family.isEmpty() ? QString::fromLatin1(name.c_str()) : family, sizePoints, style);
 
   QFontMetrics fm(font_);
   Ascent = fm.ascent();

@@ -34,9 +34,10 @@ constexpr int kScreenPixelsPerInch = 96;
 class FontMetrics {
  public:
   // The shared metrics of a font; the reference stays valid until exit.
-  // A size below 1 point is measured as 1 point. All names of faces that are
-  // not installed get the same metrics at a size and style (made for the
-  // first of them, whose name Name() then gives).
+  // A size below 1 point is measured as 1 point. Names of faces that are not
+  // installed and come out in the same family (all unknown names come out in
+  // the fallback face) get the same metrics at a size and style (made for
+  // the first of them, whose name Name() then gives).
   static const FontMetrics& For(const std::string& name, int sizePoints, uint8_t style);
 
   int Height = 0;           // ascent + descent
@@ -92,7 +93,12 @@ class FontMetrics {
   int SizePoints() const { return size_; }
   uint8_t Style() const { return style_; }
 
-  FontMetrics(const std::string& name, int sizePoints, uint8_t style);
+  // family: the face to make the font of, when not the name's own (the
+  // family the font system shows the name in).
+  FontMetrics(const std::string& name, int sizePoints, uint8_t style, const QString& family = QString());
+
+  // The font of a family at a size and style, as metrics are made of.
+  static QFont MakeFont(const QString& family, int sizePoints, uint8_t style);
 
  private:
   std::string name_;

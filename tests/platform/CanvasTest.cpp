@@ -45,6 +45,33 @@ TEST(FontMetrics, MadeUpFaceNamesShareTheFallbackFacesMetrics) {
     EXPECT_EQ(alone.Advance(static_cast<uint8_t>(c)), first.Advance(static_cast<uint8_t>(c))) << c;
 }
 
+TEST(FontMetrics, ANameTheFontSystemSubstitutesMeasuresAsItsOwnFontAtEverySizeAndStyle) {
+  // After its first font, a face that is not installed (an alias, or an
+  // unknown name) is made of the family it came out in: every measure must
+  // be what a font of the name itself gives.
+  for (const char* face : {"Times New Roman", "Courier New", "orlanta-made-up-face-5"}) {
+    FontMetrics::For(face, 12, 0);  // the first: made of the name
+    for (uint8_t style : {uint8_t(0), uint8_t(fsItalic), uint8_t(fsBold | fsItalic), uint8_t(fsBold | fsUnderline)})
+      for (int size : {9, 13, 20}) {
+        SCOPED_TRACE(std::string(face) + " " + std::to_string(size) + " style " + std::to_string(style));
+        const FontMetrics& shown = FontMetrics::For(face, size, style);
+        const FontMetrics own(face, size, style);
+        EXPECT_EQ(shown.Height, own.Height);
+        EXPECT_EQ(shown.Ascent, own.Ascent);
+        EXPECT_EQ(shown.Descent, own.Descent);
+        EXPECT_EQ(shown.ExternalLeading, own.ExternalLeading);
+        EXPECT_EQ(shown.RawFont().familyName(), own.RawFont().familyName());
+        EXPECT_EQ(shown.RawFont().styleName(), own.RawFont().styleName());
+        for (char32_t c = 0; c < 256; ++c) {
+          EXPECT_EQ(shown.Advance(c), own.Advance(c)) << static_cast<int>(c);
+          EXPECT_EQ(shown.Glyph(c).Index, own.Glyph(c).Index) << static_cast<int>(c);
+        }
+        const char16_t wide[] = u"\u0416\u4e2d\u2014";
+        EXPECT_EQ(shown.TextWidth(wide, 3), own.TextWidth(wide, 3));
+      }
+  }
+}
+
 TEST(FontMetrics, LatinCharactersAreMeasuredWhenFirstUsedAsQtMeasuresThem) {
   // The table fills as characters are used, in any order, through any of
   // the lookups; what it holds is Qt's hinted advance of the character
