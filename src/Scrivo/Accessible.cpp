@@ -926,7 +926,9 @@ class TPendingEvents : public QObject {
       lastEnd_ = end;
       lastCaret_ = caretAt;
     }
-    if (has(TAccessibleChange::Focus) && viewer_->hasFocus()) {
+    // A new document in the focused viewer takes the focus anew, so that the
+    // reader announces the page a link led to.
+    if ((has(TAccessibleChange::Focus) || has(TAccessibleChange::Document)) && viewer_->hasFocus()) {
       QAccessibleInterface* target = document->focusChild();
       QAccessibleEvent focus(target ? target : document, QAccessible::Focus);
       Send(focus);

@@ -327,6 +327,7 @@ TEST_F(AccessibleTest, LoadsSelectionsAndTabAreAnnounced) {
   EXPECT_TRUE(Seen("NameChanged 15 Small page"));  // 15: Document
   EXPECT_TRUE(Seen("TextUpdated"));
   EXPECT_TRUE(Seen("ObjectReorder"));
+  EXPECT_EQ(events.back(), "Focus 15 Small page");  // the focused viewer's new page
 
   events.clear();
   ASSERT_TRUE(viewer->FindText("second", true));
