@@ -17,6 +17,7 @@
 
 #include "HTMLUn2/Lists.h"
 #include "Htmlsubs/Pool.h"
+#include "Htmlsubs/ValueList.h"
 #include "platform/Canvas.h"
 #include "platform/FontMetrics.h"
 
@@ -216,44 +217,9 @@ class TFontObj {
 };
 
 // The runs of one section, in order of StartIndex (the first starts at 0),
-// kept by value. A pointer to a run holds until the next Add.
-class TFontList {
+// kept by value.
+class TFontList : public TValueList<TFontObj> {
  public:
-  TFontList() = default;
-  TFontList(const TFontList&) = delete;
-  TFontList& operator=(const TFontList&) = delete;
-  TFontList(TFontList&&) noexcept = default;
-  TFontList& operator=(TFontList&&) noexcept = default;
-
-  int Count() const { return static_cast<int>(items_.size()); }
-  bool Empty() const { return items_.empty(); }
-  TFontObj* operator[](int i) const { return const_cast<TFontObj*>(items_.data() + i); }
-  TFontObj* Last() const { return items_.empty() ? nullptr : (*this)[Count() - 1]; }
-  TFontObj* Add(TFontObj run) {
-    items_.push_back(std::move(run));
-    return Last();
-  }
-  void Clear() { items_.clear(); }
-  // The room of the list's growth given back.
-  void Trim() { items_.shrink_to_fit(); }
-
-  // Walks the runs; each step gives a pointer to the run.
-  class Iterator {
-   public:
-    explicit Iterator(const TFontObj* p) : p_(p) {}
-    TFontObj* operator*() const { return const_cast<TFontObj*>(p_); }
-    Iterator& operator++() {
-      ++p_;
-      return *this;
-    }
-    bool operator==(const Iterator& o) const { return p_ == o.p_; }
-
-   private:
-    const TFontObj* p_;
-  };
-  Iterator begin() const { return Iterator(items_.data()); }
-  Iterator end() const { return Iterator(items_.data() + items_.size()); }
-
   static std::unique_ptr<TFontList> Duplicate(const TFontList& source);
   // Appends copies of source's runs (sharing their fonts and links).
   void DuplicateFrom(const TFontList& source);
@@ -264,9 +230,6 @@ class TFontList {
   TFontObj* RunAt(int pos, int& index) const;
   // Characters from pos to the start of the next run (textLength - pos in the last run).
   int RunLengthAt(int pos, int textLength) const;
-
- private:
-  std::vector<TFontObj> items_;
 };
 
 }  // namespace Htmlsubs

@@ -451,9 +451,9 @@ int32_t TSection::ClearSpace(const HTMLUn2::IndentManager& indents, int32_t y) c
 }
 
 void TSection::FinishLine(LineWork& w, int n, HTMLUn2::IndentManager& indents) {
-  auto line = std::make_unique<LineRec>();
-  line->FirstChar = w.Cur;
-  line->CharsOnLine = static_cast<int16_t>(n);
+  LineRec line;
+  line.FirstChar = w.Cur;
+  line.CharsOnLine = static_cast<int16_t>(n);
   const int end = w.Cur + n;
   bool allMarkers = true;
   for (int i = w.Cur; i < end && allMarkers; ++i) allMarkers = IsMarker(Chars[static_cast<std::size_t>(i)]);
@@ -462,13 +462,13 @@ void TSection::FinishLine(LineWork& w, int n, HTMLUn2::IndentManager& indents) {
     for (int p = w.Cur; p < end;) {
       int runEnd;
       const TFontObj& run = RunFor(p, runEnd);
-      line->BandHeight = std::max(line->BandHeight, run.LineHeight());
-      line->BandDescent = std::max(line->BandDescent, run.Descent());
+      line.BandHeight = std::max(line.BandHeight, run.LineHeight());
+      line.BandDescent = std::max(line.BandDescent, run.Descent());
       d = run.Descent();
       p = runEnd;
     }
   }
-  const int t = line->BandHeight;
+  const int t = line.BandHeight;
   int above = 0, below = 0;
   for (int i = Pictures.IndexAtOrAfter(w.Cur); i < Pictures.Count() && Pictures[i]->CharIndex < end; ++i) {
     const TImageObj* img = Pictures[i];
@@ -505,11 +505,11 @@ void TSection::FinishLine(LineWork& w, int n, HTMLUn2::IndentManager& indents) {
     startX = std::max(left, (right + left - lineWidth) / 2);
   else if (Alignment == alRight)
     startX = right - lineWidth - 1;
-  line->StartX = static_cast<int16_t>(startX);
-  line->PadAbove = static_cast<int16_t>(line->PadAbove + above);
-  line->PadBelow = static_cast<int16_t>(below);
-  const int height = line->BandHeight + below + line->PadAbove;
-  LineRec* added = LineList.Add(std::move(line));
+  line.StartX = static_cast<int16_t>(startX);
+  line.PadAbove = static_cast<int16_t>(line.PadAbove + above);
+  line.PadBelow = static_cast<int16_t>(below);
+  const int height = line.BandHeight + below + line.PadAbove;
+  LineRec* added = LineList.Add(line);
   w.Cur = end;
   FlowHeight += height;
   w.Y += height;
@@ -554,11 +554,11 @@ int32_t TSection::Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentMan
   w.Y = y;
   const int32_t clear = ClearSpace(indents, y);
   if (clear > 0) {
-    auto line = std::make_unique<LineRec>();
-    line->BandHeight = static_cast<int16_t>(clear);
-    line->Extent = static_cast<int16_t>(clear);
-    line->StartX = LeftEdge;
-    LineList.Add(std::move(line));
+    LineRec line;
+    line.BandHeight = static_cast<int16_t>(clear);
+    line.Extent = static_cast<int16_t>(clear);
+    line.StartX = LeftEdge;
+    LineList.Add(line);
     FlowHeight += clear;
     w.Y += clear;
   }
@@ -611,6 +611,7 @@ int32_t TSection::Layout(platform::Canvas& canvas, int32_t y, HTMLUn2::IndentMan
     if (bottom > TopY + FlowHeight) FlowHeight = bottom - TopY;
   }
   PaintHeight = std::max(FlowHeight, indents.LowestBottom() - TopY);
+  LineList.Trim();
   return FlowHeight;
 }
 

@@ -46,7 +46,7 @@ struct TBuilderFontState {
 TBuilderFontState& BuilderFontState();
 
 // One laid-out line.
-struct LineRec : TPooled<LineRec> {
+struct LineRec {
   int32_t FirstChar = 0;   // index in Chars of the line's first character
   int16_t PadAbove = 0;    // extra space above the text band (tall images and controls)
   int16_t PadBelow = 0;    // extra space below the text band
@@ -79,7 +79,7 @@ class TSection : public TSectionBase {
   int16_t ListLevel = 0;
   int16_t LevelIndent = 0;  // ListLevel x 35
   int16_t ListNumber = 0;
-  HTMLUn2::TFreeList<LineRec> LineList;
+  TValueList<LineRec> LineList;
   TFontRef MarkerFont;
   uint8_t MarkerKind = mkNone;
   uint8_t Alignment = alLeft;
