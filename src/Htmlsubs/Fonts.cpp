@@ -122,24 +122,58 @@ void TFontRef::Release() noexcept {
 
 std::size_t TFontRef::LiveCount() { return Table<TSharedFont>().size(); }
 
+namespace {
+
+// The links by number; 0 stands for no link. Numbers of links gone are used again.
+struct TLinkNumbers {
+  std::vector<TLinkRef::Entry*> Entries{nullptr};
+  std::vector<uint32_t> Free;
+};
+
+TLinkNumbers& LinkNumbers() {
+  static auto* numbers = new TLinkNumbers();
+  return *numbers;
+}
+
+}  // namespace
+
 TLinkRef::TLinkRef(const HTMLUn2::TUrlTarget& link) {
   if (link.Url.empty() && link.Target.empty()) return;
-  p_ = Acquire<Entry>(
-      link, [&](const Entry& e) { return e.Link.Url == link.Url && e.Link.Target == link.Target; },
-      [&] { return new Entry{link, 0}; });
-  ++p_->Refs;
+  Entry* e = Acquire<Entry>(
+      link, [&](const Entry& x) { return x.Link.Url == link.Url && x.Link.Target == link.Target; },
+      [&] {
+        TLinkNumbers& n = LinkNumbers();
+        auto* made = new Entry{link, 0, 0};
+        if (!n.Free.empty()) {
+          made->Id = n.Free.back();
+          n.Free.pop_back();
+          n.Entries[made->Id] = made;
+        } else {
+          made->Id = static_cast<uint32_t>(n.Entries.size());
+          n.Entries.push_back(made);
+        }
+        return made;
+      });
+  ++e->Refs;
+  id_ = e->Id;
 }
 
 const HTMLUn2::TUrlTarget& TLinkRef::Get() const {
   static const HTMLUn2::TUrlTarget none;
-  return p_ ? p_->Link : none;
+  return id_ ? LinkNumbers().Entries[id_]->Link : none;
 }
 
+void TLinkRef::AddRef() const noexcept { ++LinkNumbers().Entries[id_]->Refs; }
+
 void TLinkRef::Release() noexcept {
-  if (--p_->Refs > 0) return;
-  Forget(p_, p_->Link);
-  delete p_;
-  p_ = nullptr;
+  TLinkNumbers& n = LinkNumbers();
+  Entry* e = n.Entries[id_];
+  id_ = 0;
+  if (--e->Refs > 0) return;
+  Forget(e, e->Link);
+  n.Entries[e->Id] = nullptr;
+  n.Free.push_back(e->Id);
+  delete e;
 }
 
 std::size_t TLinkRef::LiveCount() { return Table<Entry>().size(); }

@@ -146,36 +146,39 @@ class TLinkRef {
   TLinkRef() = default;
   // The shared copy of link; an empty URL and target give the empty reference.
   explicit TLinkRef(const HTMLUn2::TUrlTarget& link);
-  TLinkRef(const TLinkRef& o) noexcept : p_(o.p_) {
-    if (p_) ++p_->Refs;
+  TLinkRef(const TLinkRef& o) noexcept : id_(o.id_) {
+    if (id_) AddRef();
   }
-  TLinkRef(TLinkRef&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  TLinkRef(TLinkRef&& o) noexcept : id_(o.id_) { o.id_ = 0; }
   TLinkRef& operator=(TLinkRef o) noexcept {
-    std::swap(p_, o.p_);
+    std::swap(id_, o.id_);
     return *this;
   }
   ~TLinkRef() {
-    if (p_) Release();
+    if (id_) Release();
   }
 
   // The link (an empty one for the empty reference).
   const HTMLUn2::TUrlTarget& Get() const;
-  bool operator==(const TLinkRef& o) const { return p_ == o.p_; }
+  bool operator==(const TLinkRef& o) const { return id_ == o.id_; }
 
   static std::size_t LiveCount();
 
   struct Entry {
     HTMLUn2::TUrlTarget Link;
     uint32_t Refs = 0;
+    uint32_t Id = 0;
   };
 
  private:
+  // Links are numbered (0: none), so that a run holds four bytes for its link.
+  void AddRef() const noexcept;
   void Release() noexcept;
-  Entry* p_ = nullptr;
+  uint32_t id_ = 0;
 };
 
 // One font run of a text section: where it starts, its shared font and link,
-// and its script shift. Sections keep their runs by value, 24 bytes each.
+// and its script shift. Sections keep their runs by value, 16 bytes each.
 class TFontObj {
  public:
   enum TScriptShift : uint8_t { ssNormal = 0, ssSubscript = 1, ssSuperscript = 2 };
@@ -185,6 +188,11 @@ class TFontObj {
 
   int16_t StartIndex = 0;
   uint8_t ScriptShift = ssNormal;
+
+ private:
+  TLinkRef link_;  // here, so that the run packs into 16 bytes
+
+ public:
   TFontRef Font;
 
   // The font's screen metrics (screen metrics also while printing).
@@ -211,9 +219,6 @@ class TFontObj {
     return LineHeight();
   }
   bool IsLink() const { return !Link().Url.empty(); }
-
- private:
-  TLinkRef link_;
 };
 
 // The runs of one section, in order of StartIndex (the first starts at 0),
