@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -318,4 +319,46 @@ TEST_F(ZoomTest, PrintingIsNotZoomed) {
   printer.setOutputFileName(QString());
   EXPECT_EQ(viewer->PrintedPageTops, plain);
   EXPECT_DOUBLE_EQ(viewer->Zoom(), 2.5);
+}
+
+TEST_F(ZoomTest, HorizontalScrollingAndRepaintRectanglesAtAZoom) {
+  viewer->SetZoom(2.0);
+  std::string wide = "<pre>";
+  for (int i = 0; i < 40; ++i) wide += "col" + std::to_string(i) + " ";
+  Load(*viewer, wide + "</pre>");
+  // The horizontal bar counts document pixels: its range is the line's
+  // width less the panel's width in document pixels.
+  ASSERT_TRUE(viewer->HBar->isVisible());
+  const int window = viewer->width() - (viewer->VBar->isVisible() ? viewer->ScrollWidth : 0);
+  EXPECT_EQ(viewer->HBar->maximum(), 2 * viewer->MarginWidth() + viewer->MaxHorz - window / 2);
+  int x = 0;
+  int32_t y = 0;
+  ASSERT_TRUE(viewer->CharPoint(IndexOf("col20"), x, y));
+  {
+    QSignalBlocker block(viewer->HBar);
+    viewer->HBar->setValue(x - 10);
+  }
+  ASSERT_EQ(viewer->HBar->value(), x - 10);
+  Paint(*viewer);
+  int32_t lineY = 0;
+  for (const char* word : {"col20", "col21"}) {
+    const int32_t at = IndexOf(word);
+    const QPoint p = PanelPointOf(at);
+    ASSERT_TRUE(viewer->Panel->rect().contains(p)) << word;
+    EXPECT_EQ(viewer->IndexAtPanel(p.x(), p.y(), lineY), at) << word;
+  }
+  // A rectangle of document pixels (an animation frame's) repaints every
+  // panel pixel it covers, at any factor.
+  struct Case {
+    double zoom;
+    platform::Rect r;
+  };
+  const Case cases[] = {{2.0, {10, 10, 30, 25}}, {1.5, {1, 1, 3, 2}}, {0.3, {7, 11, 20, 13}}, {1.1, {0, 0, 1, 1}}};
+  for (const Case& c : cases) {
+    viewer->SetZoom(c.zoom);
+    const QRectF exact(c.r.Left * c.zoom, c.r.Top * c.zoom, c.r.Width() * c.zoom, c.r.Height() * c.zoom);
+    const QRect covered = viewer->PanelRectOf(c.r);
+    EXPECT_TRUE(QRectF(covered).contains(exact)) << c.zoom;
+    EXPECT_LE(covered.width(), exact.width() + 2) << c.zoom;
+  }
 }
