@@ -38,7 +38,7 @@
 #include "Htmlsubs/ImageObj.h"
 #include "ImgForm.h"
 #include "Panora/Panora.h"
-#include "Scrivo/Render.h"
+#include "Print.h"
 #include "ProgramStarter.h"
 #include "Settings.h"
 #include "SoundPlayer.h"
@@ -81,11 +81,6 @@ void Unopened(const QString& what) {
 }
 
 QString ShortDate() { return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat); }
-
-void PrepareHeaderCanvas(platform::Canvas& canvas) {
-  canvas.SetFont({"Arial", 8, 0, platform::clBlack});
-  canvas.SetBackMode(platform::BackMode::Transparent);
-}
 
 }  // namespace
 
@@ -174,19 +169,9 @@ void TForm1::BuildControls() {
   Panora->SetImageCacheCount(6);
   Panora->SetNoSelect(false);
   Panora->SetHistoryMaxCount(kHistoryItems);
-  // The same defaults as `--render`, so a render shows what the window shows.
-  Scrivo::UseWindowDefaults(*Panora);
-  Panora->SetPrintMarginLeft(2);
-  Panora->SetPrintMarginRight(2);
-  Panora->SetPrintMarginTop(3);
-  Panora->SetPrintMarginBottom(2);
-  if (const auto font = settings_->Font()) {
-    Panora->SetDefFontName(font->Name);
-    Panora->SetDefFontColor(font->Color);
-    Panora->SetDefFontSize(font->Size);
-    Panora->SetDefHotSpotColor(font->LinkColor);
-    Panora->SetDefBackground(font->Background);
-  }
+  // The defaults `--render` shows a page with, and the user's font, margins,
+  // header and footer, which `--print` prints with too.
+  UseProgramSettings(*Panora, *settings_);
   Panora->SetZoom(settings_->Zoom());
 
   auto* central = new QWidget(this);
@@ -315,10 +300,6 @@ void TForm1::InstallPanoraEvents() {
     SubmitEvent(s, a, m, std::move(r));
   });
   Panora->OnProcessing = [this](QObject* s, bool on) { ProcessingHandler(s, on); };
-  Panora->SetOnPrintHeader(
-      [this](QObject* s, platform::Canvas& c, int n, int w, int h, bool& stop) { PrintHeader(s, c, n, w, h, stop); });
-  Panora->SetOnPrintFooter(
-      [this](QObject* s, platform::Canvas& c, int n, int w, int h, bool& stop) { PrintFooter(s, c, n, w, h, stop); });
   Panora->OnInclude = [this](QObject* s, const std::string& cmd, std::unique_ptr<HtmlReader::TStringList> p,
                              const char*& buffer, int32_t& size) { PanoraInclude(s, cmd, std::move(p), buffer, size); };
   Panora->OnSoundRequest = [this](QObject* s, const std::string& src, int16_t loop, bool terminate) {
@@ -718,25 +699,6 @@ void TForm1::ProcessingHandler(QObject*, bool processingOn) {
   SelectAll1->setEnabled(document);
   Open1->setEnabled(true);
   SetCaption(Panora->TopTitle());
-}
-
-// ---- printing --------------------------------------------------------------------
-
-void TForm1::PrintHeader(QObject*, platform::Canvas& canvas, int, int w, int, bool&) {
-  PrepareHeaderCanvas(canvas);
-  const Scrivo::TScrivo* v = Panora->CurrentViewer();
-  if (!v) return;
-  canvas.TextOut(50, 40, v->DocTitle());
-  const std::string file = v->DocFileName();
-  canvas.TextOut(w - 50 - canvas.TextWidth(file), 40, file);
-}
-
-void TForm1::PrintFooter(QObject*, platform::Canvas& canvas, int numPage, int w, int, bool&) {
-  PrepareHeaderCanvas(canvas);
-  const std::string date = platform::Utf8FromQString(ShortDate());
-  canvas.TextOut(50, 40 - canvas.TextHeight(), date);
-  const std::string page = "Page " + std::to_string(numPage);
-  canvas.TextOut(w - 50 - canvas.TextWidth(page), 40 - canvas.TextHeight(), page);
 }
 
 // ---- images ----------------------------------------------------------------------

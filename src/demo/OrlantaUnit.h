@@ -13,7 +13,8 @@
 // show with the desktop's own applications, opens a second copy of itself
 // for a link to a frame that does not exist, shows form submissions, answers
 // include comments (Date, Time, Include FILE="...") and writes a header and
-// a footer on printed pages.
+// a footer on printed pages (with the settings `--print` prints with, see
+// UseProgramSettings).
 //
 // What it hands to the outside goes through three small interfaces
 // (ProgramStarter, SoundPlayer, DialogRunner) and its memory through
@@ -127,8 +128,6 @@ class TForm1 : public QMainWindow {
   void SubmitEvent(QObject* sender, const std::string& action, const std::string& method,
                    std::vector<std::string> results);
   void ProcessingHandler(QObject* sender, bool processingOn);
-  void PrintHeader(QObject* sender, platform::Canvas& canvas, int numPage, int w, int h, bool& stopPrinting);
-  void PrintFooter(QObject* sender, platform::Canvas& canvas, int numPage, int w, int h, bool& stopPrinting);
   void PanoraImageClick(QObject* sender, Htmlsubs::TImageObj* obj, Scrivo::TMouseButton button,
                         Scrivo::TShiftState shift, int x, int y);
   void SoundRequest(QObject* sender, const std::string& src, int16_t loop, bool terminate);

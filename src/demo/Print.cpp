@@ -12,7 +12,9 @@
 #include <string>
 
 #include "Panora/Panora.h"
+#include "Scrivo/Render.h"
 #include "Scrivo/Scrivo.h"
+#include "Settings.h"
 #include "platform/Canvas.h"
 #include "platform/Text.h"
 
@@ -64,9 +66,11 @@ int Parse(int argc, char** argv, PrintArgs& a) {
   return 0;
 }
 
-// The header and footer of the program's printed pages: the title and the
-// file name above the body, the date and the page number below it, in Arial
-// 8 points, 50 pixels in from the page's sides.
+void PrepareCanvas(platform::Canvas& canvas) {
+  canvas.SetFont({"Arial", 8, 0, platform::clBlack});
+  canvas.SetBackMode(platform::BackMode::Transparent);
+}
+
 void DrawText(platform::Canvas& canvas, int x, int y, const std::string& s, bool right, bool bottom) {
   if (s.empty()) return;
   if (right) x -= canvas.TextWidth(s);
@@ -74,12 +78,43 @@ void DrawText(platform::Canvas& canvas, int x, int y, const std::string& s, bool
   canvas.TextOut(x, y, s);
 }
 
-void PrepareCanvas(platform::Canvas& canvas) {
-  canvas.SetFont({"Arial", 8, 0, platform::clBlack});
-  canvas.SetBackMode(platform::BackMode::Transparent);
+}  // namespace
+
+void UseProgramSettings(Panora::TPanora& panora, const Settings& settings) {
+  Scrivo::UseWindowDefaults(panora);
+  panora.SetPrintMarginLeft(2);
+  panora.SetPrintMarginRight(2);
+  panora.SetPrintMarginTop(3);
+  panora.SetPrintMarginBottom(2);
+  if (const auto font = settings.Font()) {
+    panora.SetDefFontName(font->Name);
+    panora.SetDefFontColor(font->Color);
+    panora.SetDefFontSize(font->Size);
+    panora.SetDefHotSpotColor(font->LinkColor);
+    panora.SetDefBackground(font->Background);
+  }
+  // The viewer printed is the current one (of a frame set: the frame last
+  // clicked in, or the first).
+  panora.SetOnPrintHeader([&panora](QObject*, platform::Canvas& canvas, int, int w, int, bool&) {
+    DrawPrintHeader(canvas, panora.CurrentViewer(), w);
+  });
+  panora.SetOnPrintFooter(
+      [](QObject*, platform::Canvas& canvas, int page, int w, int, bool&) { DrawPrintFooter(canvas, page, w); });
 }
 
-}  // namespace
+void DrawPrintHeader(platform::Canvas& canvas, const Scrivo::TScrivo* viewer, int w) {
+  PrepareCanvas(canvas);
+  if (!viewer) return;
+  DrawText(canvas, 50, 40, viewer->DocTitle(), false, false);
+  DrawText(canvas, w - 50, 40, viewer->DocFileName(), true, false);
+}
+
+void DrawPrintFooter(platform::Canvas& canvas, int page, int w) {
+  PrepareCanvas(canvas);
+  const std::string date = platform::Utf8FromQString(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+  DrawText(canvas, 50, 40, date, false, true);
+  DrawText(canvas, w - 50, 40, "Page " + std::to_string(page), true, true);
+}
 
 bool IsPrintCommand(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
@@ -87,13 +122,14 @@ bool IsPrintCommand(int argc, char** argv) {
   return false;
 }
 
-int PrintCommand(int argc, char** argv) {
+int PrintCommand(int argc, char** argv, const Settings& settings) {
   PrintArgs a;
   if (const int rc = Parse(argc, argv, a)) return rc;
   try {
-    // The file opens as in the window; the current viewer (of a frame-set
-    // page: its first frame's) is printed.
+    // The file opens as in the window, with the window's settings; the
+    // current viewer (of a frame-set page: its first frame's) is printed.
     Panora::TPanora panora;
+    UseProgramSettings(panora, settings);
     panora.setAttribute(Qt::WA_DontShowOnScreen);
     panora.resize(800, 600);
     panora.show();
@@ -104,17 +140,6 @@ int PrintCommand(int argc, char** argv) {
       return 1;
     }
     Scrivo::TScrivo& viewer = *current;
-    viewer.OnPrintHeader = [&viewer](QObject*, platform::Canvas& canvas, int, int w, int, bool&) {
-      PrepareCanvas(canvas);
-      DrawText(canvas, 50, 40, viewer.DocTitle(), false, false);
-      DrawText(canvas, w - 50, 40, viewer.DocFileName(), true, false);
-    };
-    viewer.OnPrintFooter = [](QObject*, platform::Canvas& canvas, int page, int w, int, bool&) {
-      PrepareCanvas(canvas);
-      const std::string date = platform::Utf8FromQString(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
-      DrawText(canvas, 50, 40, date, false, true);
-      DrawText(canvas, w - 50, 40, "Page " + std::to_string(page), true, true);
-    };
     QPrinter& printer = Scrivo::CurrentPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(a.pdf));

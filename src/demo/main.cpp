@@ -16,6 +16,7 @@
 #include "OrlantaUnit.h"
 #include "Panora/Render.h"
 #include "Print.h"
+#include "Settings.h"
 #include "platform/Reporter.h"
 #include "platform/Text.h"
 
@@ -71,7 +72,10 @@ int main(int argc, char** argv) {
 
   demo::CommandLine c;
   if (const int rc = demo::ParseCommandLine(app.arguments(), c); rc >= 0) return rc;
-  if (c.Kind == demo::Mode::Print) return demo::PrintCommand(argc, argv);
+  if (c.Kind == demo::Mode::Print) {
+    const demo::Settings settings;
+    return demo::PrintCommand(argc, argv, settings);
+  }
   if (c.Kind == demo::Mode::Render) return Render(c);
 
   platform::SetReporter(std::make_unique<MessageBoxReporter>());

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPrintPreviewWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -25,6 +26,7 @@
 #include "demo/ColorGrid.h"
 #include "demo/Fontdlg.h"
 #include "demo/ImgForm.h"
+#include "demo/Print.h"
 #include "platform/Canvas.h"
 #include "platform/Colors.h"
 
@@ -47,7 +49,8 @@ TEST_F(WindowTest, HeaderAndFooterStandFiftyPixelsInFromTheSides) {
   Open("doc.htm");
   platform::RecordingCanvas header({0, 0, 800, 100}, true);
   bool stop = false;
-  window->PrintHeader(&P(), header, 3, 700, 113, stop);
+  ASSERT_TRUE(P().OnPrintHeader());
+  P().OnPrintHeader()(&P(), header, 3, 700, 113, stop);
   const platform::FontSpec arial8{"Arial", 8, 0, platform::clBlack};
   const std::string name = P().CurrentViewer()->DocFileName();
   const std::u16string name16 = platform::FromUtf8(name);
@@ -59,7 +62,8 @@ TEST_F(WindowTest, HeaderAndFooterStandFiftyPixelsInFromTheSides) {
   EXPECT_EQ(header.Font().Size, 8);
 
   platform::RecordingCanvas footer({0, 0, 800, 100}, true);
-  window->PrintFooter(&P(), footer, 3, 700, 75, stop);
+  ASSERT_TRUE(P().OnPrintFooter());
+  P().OnPrintFooter()(&P(), footer, 3, 700, 75, stop);
   const std::string date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
   const int h = arial8.Metrics().Height;
   const int pageWidth = arial8.Metrics().TextWidth(u"Page 3", 6);
@@ -105,6 +109,81 @@ TEST_F(WindowTest, PrintingGoesThroughThePrintDialogsRange) {
   QFile::remove(pdf);
   window->Print1Click();
   EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+// The pages of a PDF file as pictures (poppler's pdftoppm, which the
+// project's scripts install), at 40 dots per inch; none when it fails.
+std::vector<QImage> PdfPages(const QString& pdf, const QString& scratch) {
+  std::vector<QImage> pages;
+  for (int page = 1; page < 50; ++page) {
+    QProcess run;
+    const QString out = scratch + "-" + QString::number(page);
+    run.start("pdftoppm", {"-f", QString::number(page), "-l", QString::number(page), "-r", "40", "-png",
+                           "-singlefile", pdf, out});
+    if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) break;
+    QImage image(out + ".png");
+    if (image.isNull()) break;
+    pages.push_back(image.convertToFormat(QImage::Format_RGB32));
+  }
+  return pages;
+}
+
+TEST_F(WindowTest, TheCommandLinePrintsAsTheWindowsPrint) {
+  // A saved font of the user's, which both take.
+  settings->SetFont({"Arial", 0x000080, 14, 0x008000, platform::clWhite});
+  Make();
+  std::string body;
+  for (int i = 0; i < 90; ++i) body += "<p>Line " + std::to_string(i) + " of a long document.";
+  const std::string file = Write("long.htm", Page("Long", body));
+  const QString fromCommand = QString::fromStdString(Real("command.pdf"));
+  const QString fromWindow = QString::fromStdString(Real("window.pdf"));
+
+  std::string printArg = "--print", pdfArg = "--pdf", fileArg = file, outArg = fromCommand.toStdString();
+  std::string program = "orlanta";
+  char* argv[] = {program.data(), printArg.data(), fileArg.data(), pdfArg.data(), outArg.data()};
+  testing::internal::CaptureStdout();
+  const int rc = demo::PrintCommand(5, argv, *settings);
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(rc, 0) << said;
+
+  // The window prints on the same printer (the command left it at A4).
+  Open("long.htm");
+  dialogs.OnPrint = [&](QPrintDialog& d) {
+    d.printer()->setOutputFileName(fromWindow);
+    d.setPrintRange(QAbstractPrintDialog::AllPages);
+    return true;
+  };
+  window->Print1Click();
+  const Scrivo::TScrivo* v = P().CurrentViewer();
+  ASSERT_NE(v, nullptr);
+  ASSERT_GE(v->PageNumber, 2);
+  EXPECT_EQ(said, std::to_string(v->PageNumber) + " pages printed to " + outArg + "\n");
+
+  const std::vector<QImage> command = PdfPages(fromCommand, QString::fromStdString(Real("c")));
+  const std::vector<QImage> shown = PdfPages(fromWindow, QString::fromStdString(Real("w")));
+  ASSERT_EQ(command.size(), static_cast<std::size_t>(v->PageNumber)) << "pdftoppm (poppler-utils) missing?";
+  ASSERT_EQ(shown.size(), command.size());
+  for (std::size_t page = 0; page < command.size(); ++page) {
+    ASSERT_EQ(command[page].size(), shown[page].size());
+    int differing = 0;
+    for (int y = 0; y < command[page].height(); ++y)
+      for (int x = 0; x < command[page].width(); ++x)
+        if (command[page].pixel(x, y) != shown[page].pixel(x, y)) ++differing;
+    EXPECT_EQ(differing, 0) << "page " << page + 1;
+  }
+  // The body starts 3 cm down: no ink on the first page between the header
+  // (40 pixels of 1/96 inch down, 1.1 cm, and one line of 8 points) and 2.9 cm.
+  const QImage& first = command.front();
+  const int headerBottom = static_cast<int>(1.6 / 2.54 * 40), bodyTop = static_cast<int>(2.9 / 2.54 * 40);
+  int ink = 0, bodyInk = 0;
+  for (int y = 0; y < first.height(); ++y)
+    for (int x = 0; x < first.width(); ++x)
+      if (qGray(first.pixel(x, y)) < 128) {
+        if (y > headerBottom && y < bodyTop) ++ink;
+        if (y >= bodyTop) ++bodyInk;
+      }
+  EXPECT_EQ(ink, 0);
+  EXPECT_GT(bodyInk, 0);
 }
 
 TEST_F(WindowTest, ThePrintPreviewShowsThePagesThatPrint) {
