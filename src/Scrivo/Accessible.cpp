@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 
 #include <algorithm>
@@ -545,19 +546,45 @@ class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInte
   }
   // The line or paragraph around offset; false for the boundaries the
   // text interface's own word and sentence rules answer.
+  // The line, paragraph, sentence, word or character around offset as
+  // [a, b) (-1 for none); false for no boundary at all, which the text
+  // interface's own rule answers (the whole text).
   bool Block(QAccessible::TextBoundaryType type, int offset, int32_t& a, int32_t& b) const {
     const TDocumentText& t = Text();
+    a = b = -1;
     if (type == QAccessible::LineBoundary) {
-      if (!t.LineAt(offset, a, b)) a = b = 0;
+      if (!t.LineAt(offset, a, b)) a = b = -1;
       return true;
     }
+    const int i = t.PieceAt(offset);
+    if (type == QAccessible::NoBoundary) return false;
+    if (i < 0) return true;
+    const TDocumentText::Piece& p = t.Pieces[static_cast<std::size_t>(i)];
     if (type == QAccessible::ParagraphBoundary) {
-      const int i = t.PieceAt(offset);
-      a = i < 0 ? 0 : t.Pieces[static_cast<std::size_t>(i)].Begin;
-      b = i < 0 ? 0 : t.Pieces[static_cast<std::size_t>(i)].End;
+      a = p.Begin;
+      b = p.End;
       return true;
     }
-    return false;
+    if (type == QAccessible::CharBoundary && offset >= t.Text.size()) return true;
+    // Characters, words and sentences never run from one paragraph into the
+    // next, so the boundaries are looked for in the paragraph only (over the
+    // whole text every question would cost the whole document).
+    const QString paragraph = t.Text.mid(p.Begin, p.End - p.Begin);
+    const auto kind = type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+                      : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                          : QTextBoundaryFinder::Sentence;
+    QTextBoundaryFinder finder(kind, paragraph);
+    const auto edge = QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem;
+    // The item starts at the last boundary at or before offset that starts
+    // or ends an item, and ends at the next such boundary after it.
+    finder.setPosition(offset - p.Begin);
+    while (finder.position() > 0 && !(finder.boundaryReasons() & edge)) finder.toPreviousBoundary();
+    a = p.Begin + std::max<qsizetype>(finder.position(), 0);
+    qsizetype end = -1;
+    while ((end = finder.toNextBoundary()) >= 0 && end < paragraph.size() && !(finder.boundaryReasons() & edge)) {
+    }
+    b = p.Begin + (end < 0 ? paragraph.size() : end);
+    return true;
   }
   QString Answer(int32_t a, int32_t b, int* startOffset, int* endOffset) const {
     *startOffset = a;

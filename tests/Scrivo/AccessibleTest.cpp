@@ -185,9 +185,28 @@ TEST_F(AccessibleTest, TheDocumentsTextWithMarkersCellsAndObjects) {
   EXPECT_EQ(b, bold + 5);
   EXPECT_FALSE(Text()->attributes(0, &a, &b).contains("bold"));
   EXPECT_EQ(Text()->attributes(AllText().indexOf('\n'), &a, &b), "");
-  // Words come from the text interface's own rules.
-  EXPECT_EQ(Text()->textAtOffset(6, QAccessible::WordBoundary, &a, &b), "the");
-  EXPECT_EQ(a, 5);
+  // Words, sentences and characters by the usual rules, within a paragraph.
+  struct Item {
+    QAccessible::TextBoundaryType type;
+    int offset;
+    const char* at;
+    const char* before;
+    const char* after;
+  };
+  const Item items[] = {
+      {QAccessible::WordBoundary, 6, "the", " ", " "},
+      {QAccessible::WordBoundary, 0, "Read", "", " "},
+      {QAccessible::WordBoundary, 4, " ", "Read", "the"},
+      {QAccessible::WordBoundary, 27, "second", " ", ".\n"},
+      {QAccessible::CharBoundary, 5, "t", " ", "h"},
+      {QAccessible::SentenceBoundary, 3, "Read the first link and second.\n", "", "\u2022 one\n"},
+  };
+  for (const Item& it : items) {
+    EXPECT_EQ(Text()->textAtOffset(it.offset, it.type, &a, &b), QString::fromUtf8(it.at)) << it.offset;
+    EXPECT_EQ(Text()->text(a, b), QString::fromUtf8(it.at));
+    EXPECT_EQ(Text()->textBeforeOffset(it.offset, it.type, &a, &b), QString::fromUtf8(it.before)) << it.offset;
+    EXPECT_EQ(Text()->textAfterOffset(it.offset, it.type, &a, &b), QString::fromUtf8(it.after)) << it.offset;
+  }
 
   // A text file: every line a paragraph.
   const std::string file = Write("plain.txt", "first line\n\nthird\n");

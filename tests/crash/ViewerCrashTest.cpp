@@ -2,11 +2,12 @@
 // loaded, laid out at the widths 1, 200 and 1,000, painted at the top and
 // further down, hovered and clicked, the scroll position taken and restored,
 // everything selected and copied, a word searched for, form controls focused
-// and tabbed through, and the first pages and one in the middle printed to
-// PDF. The same documents also as plain text files, and the damaged images
+// and tabbed through, read as a screen reader reads it, and the first pages
+// and one in the middle printed to PDF. The same documents also as plain text files, and the damaged images
 // opened on their own as pictures.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -108,6 +109,7 @@ class ViewerRun {
     for (int i = 0; i < 3; ++i) viewer.Document->AnimationTick();
     SelectCopyAndFind();
     TabThroughControls();
+    ReadAloud();
     if (print) Print();
     (void)testsupport::TakeReports();
   }
@@ -228,6 +230,50 @@ class ViewerRun {
     if (tab > 0) {
       QImage image(std::max(viewer.width(), 1), 300, QImage::Format_RGB32);
       viewer.RenderTo(image, 0);
+    }
+  }
+
+  // What a screen reader asks: the text in lines, words and runs around a
+  // few offsets, character boxes and the offsets at them, the selection,
+  // and the children (links and controls) with their names, boxes and
+  // states.
+  void ReadAloud() {
+    QAccessibleInterface* doc = QAccessible::queryAccessibleInterface(viewer.Panel);
+    ASSERT_TRUE(doc && doc->textInterface()) << name_;
+    QAccessibleTextInterface* t = doc->textInterface();
+    const int count = t->characterCount();
+    EXPECT_EQ(t->text(0, count).size(), count) << name_;
+    int a = 0, b = 0;
+    for (int o : {0, count / 3, count / 2, count - 1, count}) {
+      for (auto type : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::LineBoundary,
+                        QAccessible::ParagraphBoundary}) {
+        const QString at = t->textAtOffset(o, type, &a, &b);
+        if (type == QAccessible::LineBoundary && 0 <= o && o < count) {
+          EXPECT_TRUE(a <= o && o < b) << name_ << ": the line at " << o << " is " << a << ".." << b;
+          EXPECT_EQ(at, t->text(a, b));
+        }
+        (void)t->textBeforeOffset(o, type, &a, &b);
+        (void)t->textAfterOffset(o, type, &a, &b);
+      }
+      (void)t->attributes(o, &a, &b);
+      const QRect r = t->characterRect(o);
+      if (!r.isEmpty()) (void)t->offsetAtPoint(r.center());
+    }
+    viewer.SelectAllText();
+    if (t->selectionCount() > 0) {
+      t->selection(0, &a, &b);
+      EXPECT_TRUE(0 <= a && a <= b && b <= count) << name_;
+    }
+    viewer.SetSelLength(0);
+    const int children = doc->childCount();
+    for (int i = 0; i < children; i = i < 100 ? i + 1 : std::max(i + 1, children - 20)) {
+      QAccessibleInterface* c = doc->child(i);
+      ASSERT_TRUE(c) << name_ << ": child " << i;
+      EXPECT_EQ(doc->indexOfChild(c), i) << name_;
+      (void)c->text(QAccessible::Name);
+      (void)c->state();
+      const QRect r = c->rect();
+      if (!r.isEmpty()) (void)doc->childAt(r.center().x(), r.center().y());
     }
   }
 
