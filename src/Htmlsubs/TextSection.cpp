@@ -265,7 +265,8 @@ class TAdvanceKeepers {
   void Evict() {
     Slot& k = slots_[static_cast<std::size_t>(head_)];
     if (TSection* s = k.Section) {
-      std::vector<int32_t>().swap(s->advances_);
+      s->advances_.reset();
+      s->advancesCount_ = 0;
       s->advancesValid_ = false;
       s->keepSlot_ = -1;
     }
@@ -282,17 +283,21 @@ class TAdvanceKeepers {
 
 void TSection::ReleaseAdvances() {
   if (keepSlot_ >= 0) TAdvanceKeepers::Get().Drop(this);
-  std::vector<int32_t>().swap(advances_);
+  advances_.reset();
+  advancesCount_ = 0;
   advancesValid_ = false;
 }
 
-const std::vector<int32_t>& TSection::Advances() {
-  if (advancesValid_ && advances_.size() == static_cast<std::size_t>(IndexCount) + 1) return advances_;
-  advances_.resize(static_cast<std::size_t>(IndexCount) + 1);
+const int32_t* TSection::Advances() {
+  if (advancesValid_ && advancesCount_ == IndexCount + 1) return advances_.get();
+  if (advancesCount_ != IndexCount + 1) {
+    advances_ = std::make_unique_for_overwrite<int32_t[]>(static_cast<std::size_t>(IndexCount) + 1);
+    advancesCount_ = IndexCount + 1;
+  }
   advances_[0] = 0;
   const char16_t* chars = Chars.data();
   const int count = IndexCount;
-  int32_t* out = advances_.data() + 1;
+  int32_t* out = advances_.get() + 1;
   int32_t sum = 0;
   int r = 0;
   for (int i = 0; i < IndexCount;) {
@@ -309,7 +314,7 @@ const std::vector<int32_t>& TSection::Advances() {
   }
   advancesValid_ = true;
   TAdvanceKeepers::Get().Hold(this, IndexCount + 1);
-  return advances_;
+  return advances_.get();
 }
 
 const TFontObj& TSection::RunFor(int pos, int& runEnd) const {
@@ -373,7 +378,7 @@ struct TSection::LineWork {
 };
 
 int TSection::FitCharsIn(LineWork& w, int start, int remaining, int width, HTMLUn2::IndentManager& indents) {
-  const std::vector<int32_t>& adv = Advances();
+  const int32_t* adv = Advances();
   int x = 0;
   int counted = 0;
   bool first = true;
@@ -413,7 +418,7 @@ int TSection::FitCharsIn(LineWork& w, int start, int remaining, int width, HTMLU
       if (adv[static_cast<std::size_t>(pos + piece)] - base <= room) {
         k = piece;
       } else {
-        const auto from = adv.begin() + pos;
+        const int32_t* from = adv + pos;
         k = static_cast<int>(std::upper_bound(from, from + piece + 1, base + room) - from) - 1;
         if (k < 0) k = 0;
       }

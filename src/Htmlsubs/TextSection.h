@@ -178,13 +178,13 @@ class TSection : public TSectionBase {
  protected:
   // Prefix sums of the character advances under their runs' fonts:
   // Advances()[i] is the width of characters [0, i); markers count 0.
-  const std::vector<int32_t>& Advances();
+  const int32_t* Advances();
   void InvalidateAdvances() { advancesValid_ = false; }
   // Frees the advance sums; they are made again when next needed.
   void ReleaseAdvances();
   // Width of the text characters in [a, b), markers and objects excluded.
   int PlainWidth(int a, int b) {
-    const auto& p = Advances();
+    const int32_t* p = Advances();
     return static_cast<int>(p[b] - p[a]);
   }
 
@@ -199,7 +199,8 @@ class TSection : public TSectionBase {
   int LineAt(int32_t y, int32_t& lineTop) const;
   void DrawMarker(platform::Canvas& canvas, int x, int32_t y, const LineRec& line);
   friend class TAdvanceKeepers;
-  std::vector<int32_t> advances_;
+  std::unique_ptr<int32_t[]> advances_;
+  int32_t advancesCount_ = 0;  // entries of advances_ (IndexCount + 1 when made)
   bool advancesValid_ = false;
   int16_t keepSlot_ = -1;  // the section's place among the holders of advance sums
   mutable int runHint_ = 0;  // the run RunFor found last

@@ -26,7 +26,7 @@ int TSection::LineAt(int32_t y, int32_t& lineTop) const {
 }
 
 int TSection::FitWidth(int start, int remaining, int width) {
-  const std::vector<int32_t>& adv = Advances();
+  const int32_t* adv = Advances();
   int x = 0;
   int counted = 0;
   while (counted < remaining) {
@@ -54,7 +54,7 @@ int TSection::FitWidth(int start, int remaining, int width) {
     const int piece = std::min({runEnd - pos, toImage, toControl, remaining - counted});
     const int32_t base = adv[static_cast<std::size_t>(pos)];
     const int room = width - x + run.Overhang();
-    const auto from = adv.begin() + pos;
+    const int32_t* from = adv + pos;
     int k = static_cast<int>(std::upper_bound(from, from + piece + 1, base + room) - from) - 1;
     k = std::max(k, 0);
     if (k < piece) return counted + k;

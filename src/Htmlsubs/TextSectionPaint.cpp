@@ -86,7 +86,7 @@ int32_t TSection::Paint(platform::Canvas& canvas, const platform::Rect& clip, HT
     change = static_cast<int>(std::min<int64_t>(int64_t{in ? *it + doc.MarkLength : *it} - FirstIndex, IndexCount));
     return in;
   };
-  const std::vector<int32_t>& adv = Advances();
+  const int32_t* adv = Advances();
   const platform::TColor background = doc.BackgroundColor;
   const bool blackText = printing && canvas.BitsPerPixel() * canvas.Planes() <= 1;
 
