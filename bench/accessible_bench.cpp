@@ -1,7 +1,8 @@
 // What a screen reader costs on the 10 MB generated page (the one
 // viewer_bench loads): building the document's accessible text, the first
 // count of its children (every link and control gets its interface), and
-// the queries a reader repeats: a line, a character's box, a link's name.
+// the queries a reader repeats: a line, a word, a character's box, a link's
+// name.
 //
 //   accessible_bench [--runs N]
 #include <QAccessible>
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
   const double line = bench::BestSeconds(runs, [&] {
     for (int i = 0; i < kRounds; ++i) t->textAtOffset(middle + i, QAccessible::LineBoundary, &a, &b);
   });
+  const double word = bench::BestSeconds(runs, [&] {
+    for (int i = 0; i < kRounds; ++i) t->textAtOffset(middle + i, QAccessible::WordBoundary, &a, &b);
+  });
   const int top = t->offsetAtPoint(viewer.Panel->mapToGlobal(QPoint(20, 20)));
   const double box = bench::BestSeconds(runs, [&] {
     for (int i = 0; i < kRounds; ++i) t->characterRect(std::max(0, top) + i % 100);
@@ -62,7 +66,7 @@ int main(int argc, char** argv) {
   const double name = bench::BestSeconds(runs, [&] {
     for (int i = 0; i < kRounds; ++i) doc->child((children / 2 + i) % std::max(1, children))->text(QAccessible::Name);
   });
-  std::printf("per call: line %.2f us, character box %.2f us, link name %.2f us\n", line * 1e6 / kRounds,
-              box * 1e6 / kRounds, name * 1e6 / kRounds);
+  std::printf("per call: line %.2f us, word %.2f us, character box %.2f us, link name %.2f us\n",
+              line * 1e6 / kRounds, word * 1e6 / kRounds, box * 1e6 / kRounds, name * 1e6 / kRounds);
   return 0;
 }
