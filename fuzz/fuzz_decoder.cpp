@@ -139,6 +139,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(joined == text, "decoding a piece at a time gives the same text");
   }
 
+  // As the lexer starts: a declared set, or undeclared bytes judged from the
+  // first one beyond ASCII as the pieces reach it.
+  {
+    platform::TTextDecoder pieces;
+    platform::TCharset declared;
+    std::size_t declaredBom = 0;
+    if (platform::DeclaredCharset(bytes, markup, forced, declared, declaredBom)) {
+      fuzz::Check(declaredBom == bom && declared.Kind == used.Kind && declared.Name == used.Name,
+                  "a declared set is the set chosen");
+      pieces.Start(body, declared);
+    } else {
+      fuzz::Check(bom == 0 && !isForced, "bytes without a declaration have no byte-order mark and no forced set");
+      pieces.StartUndeclared(bytes);
+    }
+    const std::size_t cap = 4 + (pick * 7) % 61;
+    TText joined;
+    char16_t buffer[64];
+    for (std::size_t n; (n = pieces.Next(buffer, cap)) > 0;) {
+      fuzz::Check(n <= cap, "a piece fits its buffer");
+      joined.append(buffer, n);
+    }
+    fuzz::Check(joined == text, "decoding undeclared bytes as they come gives the same text");
+  }
+
   // Detection by itself: a UTF-8 guess needs valid UTF-8 with a multi-byte
   // sequence, which Qt's decoder confirms.
   if (bom == 0 && detected.Kind == platform::TCharsetKind::Utf8 && platform::MetaCharsetLabel(bytes).empty()) {

@@ -259,6 +259,12 @@ constexpr std::size_t NameLength(const char* s) {
   return n;
 }
 
+constexpr void SetSymbols(TNameSlot& slot, const TTagEntry& e, int i) {
+  slot.First = e.Start;
+  slot.Second = i < kTagsWithEnd ? e.End : syUnknownTag;
+}
+constexpr void SetSymbols(TNameSlot& slot, const TAttributeEntry& e, int) { slot.First = slot.Second = e.Symbol; }
+
 template <typename Entry, int N>
 constexpr std::array<TNameSlot, kNameIndexSlots> BuildIndex(const Entry (&table)[N]) {
   static_assert(N * 3 <= kNameIndexSlots && N < 256);
@@ -273,7 +279,10 @@ constexpr std::array<TNameSlot, kNameIndexSlots> BuildIndex(const Entry (&table)
       if (ix[k].Lo == lo && ix[k].Hi == hi && ix[k].Size == size) placed = true;
       k = (k + 1) & (kNameIndexSlots - 1);
     }
-    if (!placed) ix[k] = {lo, hi, static_cast<uint8_t>(size), static_cast<uint8_t>(i)};
+    if (!placed) {
+      ix[k] = {lo, hi, static_cast<uint8_t>(size), static_cast<uint8_t>(i)};
+      SetSymbols(ix[k], table[i], i);
+    }
   }
   return ix;
 }

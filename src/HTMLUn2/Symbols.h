@@ -129,6 +129,9 @@ struct TNameSlot {
   uint64_t Lo = 0, Hi = 0;  // the padded name
   uint8_t Size = 0;         // its length; 0: an empty slot
   uint8_t Entry = 0;        // its place in the table
+  // The entry's symbols, so that a lookup reads the slot only: a tag's start
+  // and end symbols (syUnknownTag for a tag without one), an attribute's.
+  THtmlSymbol First = THtmlSymbol(0), Second = THtmlSymbol(0);
 };
 constexpr int kNameIndexSlots = 256;  // a power of two, at least three times the entries
 extern const std::array<TNameSlot, kNameIndexSlots> kTagNameIndex;
@@ -145,24 +148,23 @@ constexpr uint64_t NameWord(const char* s, std::size_t size, std::size_t from) {
 constexpr unsigned NameSlot(uint64_t lo, uint64_t hi) {
   return static_cast<unsigned>(((lo ^ std::rotl(hi, 29)) * 0x9E3779B97F4A7C15ull) >> 56) & (kNameIndexSlots - 1);
 }
-// The table place of the name, or -1. The length is compared too, so a name
+// The slot of the name, or nullptr. The length is compared too, so a name
 // with a NUL inside matches no entry.
-inline int FindName(const std::array<TNameSlot, kNameIndexSlots>& ix, uint64_t lo, uint64_t hi, std::size_t size) {
+inline const TNameSlot* FindSlot(const std::array<TNameSlot, kNameIndexSlots>& ix, uint64_t lo, uint64_t hi,
+                                 std::size_t size) {
   for (unsigned k = NameSlot(lo, hi);; k = (k + 1) & (kNameIndexSlots - 1)) {
     const TNameSlot& s = ix[k];
-    if (s.Lo == lo && s.Hi == hi && s.Size == size) return s.Entry;
-    if (s.Size == 0) return -1;
+    if (s.Lo == lo && s.Hi == hi && s.Size == size) return &s;
+    if (s.Size == 0) return nullptr;
   }
 }
 inline THtmlSymbol LookupTagWords(uint64_t lo, uint64_t hi, std::size_t size, bool endTag) {
-  const int i = FindName(kTagNameIndex, lo, hi, size);
-  if (i < 0) return syUnknownTag;
-  if (!endTag) return kTagTable[i].Start;
-  return i < kTagsWithEnd ? kTagTable[i].End : syUnknownTag;
+  const TNameSlot* s = FindSlot(kTagNameIndex, lo, hi, size);
+  return !s ? syUnknownTag : endTag ? s->Second : s->First;
 }
 inline THtmlSymbol LookupAttributeWords(uint64_t lo, uint64_t hi, std::size_t size) {
-  const int i = FindName(kAttributeNameIndex, lo, hi, size);
-  return i < 0 ? syUnknownAttr : kAttributeTable[i].Symbol;
+  const TNameSlot* s = FindSlot(kAttributeNameIndex, lo, hi, size);
+  return s ? s->First : syUnknownAttr;
 }
 
 // The entry of an entity name (case-sensitive: "eacute" and "Eacute" differ);

@@ -451,6 +451,30 @@ TText DecodeAs(std::string_view bytes, const TCharset& charset) {
   return out;
 }
 
+bool DeclaredCharset(std::string_view bytes, TMarkup markup, const std::string& forcedLabel, TCharset& out,
+                     std::size_t& bomLength) {
+  bomLength = 0;
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    bomLength = 3;
+    out = {TCharsetKind::Utf8, {}};
+    return true;
+  }
+  if (bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0)) {
+    bomLength = 2;
+    out = {bytes[0] == '\xFF' ? TCharsetKind::Utf16LE : TCharsetKind::Utf16BE, {}};
+    return true;
+  }
+  if (CharsetFromLabel(forcedLabel, out)) return true;
+  TCharset meta;
+  if (markup == TMarkup::Html && CharsetFromLabel(MetaCharsetLabel(bytes), meta)) {
+    // As DetectCharset: an ASCII META tag cannot declare UTF-16.
+    if (meta.Kind == TCharsetKind::Utf16LE || meta.Kind == TCharsetKind::Utf16BE) meta = {TCharsetKind::Utf8, {}};
+    out = meta;
+    return true;
+  }
+  return false;
+}
+
 TCharset ChooseCharset(std::string_view bytes, TMarkup markup, const std::string& forcedLabel, std::size_t& bomLength) {
   TCharset cs = DetectCharset(bytes, markup, &bomLength);
   TCharset forced;
@@ -468,6 +492,7 @@ void TTextDecoder::Start(std::string_view bytes, const TCharset& charset) {
   bytes_ = bytes;
   pos_ = 0;
   kind_ = charset.Kind;
+  undecided_ = false;
   whole_.clear();
   if (kind_ == TCharsetKind::Other) {
     whole_ = DecodeAs(bytes, charset);
@@ -475,8 +500,34 @@ void TTextDecoder::Start(std::string_view bytes, const TCharset& charset) {
   }
 }
 
+void TTextDecoder::StartUndeclared(std::string_view bytes) {
+  Start(bytes, {TCharsetKind::Windows1252, {}});
+  undecided_ = true;
+}
+
 std::size_t TTextDecoder::Next(char16_t* out, std::size_t cap) {
   std::size_t n = 0;
+  if (undecided_) {
+    // ASCII as both sets read it, up to the first byte beyond it; from there
+    // on the rest decides (what comes before it is valid UTF-8 and holds no
+    // multi-byte sequence either way).
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
+    const std::size_t m = std::min(cap, bytes_.size() - pos_);
+    while (n < m) {
+      n += WidenPlainAscii(p + n, out + n, m - n);
+      if (n < m) {
+        if (p[n] >= 0x80) break;
+        out[n] = k1252[p[n]];
+        ++n;
+      }
+    }
+    pos_ += n;
+    if (pos_ < bytes_.size() && n < m) {
+      undecided_ = false;
+      kind_ = IsMultiByteUtf8(bytes_.substr(pos_)) ? TCharsetKind::Utf8 : TCharsetKind::Windows1252;
+    }
+    if (n > 0 || pos_ >= bytes_.size()) return n;
+  }
   switch (kind_) {
     case TCharsetKind::Other: {
       n = std::min(cap, whole_.size() - pos_);

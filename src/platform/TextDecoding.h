@@ -57,6 +57,13 @@ TText DecodeAs(std::string_view bytes, const TCharset& charset);
 // byte-order mark it drops.
 TCharset ChooseCharset(std::string_view bytes, TMarkup markup, const std::string& forcedLabel, std::size_t& bomLength);
 
+// The set the bytes declare (a byte-order mark, for HTML a META charset) or
+// forcedLabel names, as ChooseCharset chooses it; false when there is none,
+// so that the bytes themselves decide (rule 3 or 4 above), which
+// TTextDecoder::StartUndeclared does as it decodes.
+bool DeclaredCharset(std::string_view bytes, TMarkup markup, const std::string& forcedLabel, TCharset& out,
+                     std::size_t& bomLength);
+
 // Detection and decoding in one: forcedLabel, when it names a known set,
 // takes the place of detection (a byte-order mark is still dropped).
 TText DecodeDocument(std::string_view bytes, TMarkup markup, const std::string& forcedLabel = {});
@@ -68,6 +75,11 @@ class TTextDecoder {
  public:
   // Starts on the bytes, the byte-order mark already left out.
   void Start(std::string_view bytes, const TCharset& charset);
+  // Starts on bytes that declare no set: UTF-8 when they are valid UTF-8
+  // with a multi-byte sequence, else Windows-1252. ASCII reads the same in
+  // both, so the bytes are only judged from the first one beyond ASCII, when
+  // the decoding gets there: an ASCII text is read once, not twice.
+  void StartUndeclared(std::string_view bytes);
   // Decodes the next piece into out (cap at least 4 units) and returns the
   // number of units written; 0 once everything is decoded. A piece never
   // ends between the halves of a surrogate pair.
@@ -77,6 +89,7 @@ class TTextDecoder {
   std::string_view bytes_;
   std::size_t pos_ = 0;
   TCharsetKind kind_ = TCharsetKind::Windows1252;
+  bool undecided_ = false;  // StartUndeclared, and no byte beyond ASCII met yet
   TText whole_;  // sets decoded by iconv are decoded at once
 };
 

@@ -287,13 +287,17 @@ void TLexer::SetEofChunk() {
 
 void TLexer::StartDecoded(TSourceKind kind, std::string_view bytes) {
   SourceKind = kind;
-  // The set is chosen from all the bytes (an undeclared text is UTF-8 only
-  // when every byte of it is); the text is then decoded a chunk at a time
-  // as the reading goes on.
+  // The set is the one the bytes declare, or else the bytes decide (an
+  // undeclared text is UTF-8 only when every byte of it is), judged from the
+  // first byte beyond ASCII on; the text is decoded a chunk at a time as the
+  // reading goes on.
   std::size_t bom = 0;
-  const platform::TCharset cs = platform::ChooseCharset(
-      bytes, PlainTextSource ? platform::TMarkup::PlainText : platform::TMarkup::Html, ForcedCharset, bom);
-  decoder_.Start(bytes.substr(bom), cs);
+  platform::TCharset cs;
+  if (platform::DeclaredCharset(bytes, PlainTextSource ? platform::TMarkup::PlainText : platform::TMarkup::Html,
+                                ForcedCharset, cs, bom))
+    decoder_.Start(bytes.substr(bom), cs);
+  else
+    decoder_.StartUndeclared(bytes);
   decoding_ = true;
   if (!chunk_) chunk_ = std::make_unique<TChar[]>(kDecodeChunk);
   cur_ = end_ = chunk_.get();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/Text.h"
 #include "platform/TextDecoding.h"
@@ -112,9 +113,7 @@ TEST(TextDecoding, CharsetLabels) {
   for (const auto& c : cases) {
     TCharset cs;
     EXPECT_EQ(c.known, CharsetFromLabel(c.label, cs)) << c.label;
-    if (c.known) {
-      EXPECT_EQ(static_cast<int>(c.kind), static_cast<int>(cs.Kind)) << c.label;
-    }
+    if (c.known) EXPECT_EQ(static_cast<int>(c.kind), static_cast<int>(cs.Kind)) << c.label;
   }
 }
 
@@ -147,22 +146,52 @@ TEST(TextDecoding, PiecesGiveTheSameText) {
     utf16 += static_cast<char>(u >> 8);
   }
   utf16 += '!';
-  for (const std::string& bytes : {utf8, utf16, std::string("caf\xE9 \x93q\x94"), std::string("<meta charset=koi8-r>\xF0\xD2")}) {
+  // Undeclared: ASCII then the first byte beyond it after a piece or more,
+  // valid UTF-8 (read as UTF-8) or not (Windows-1252), reserved units in the
+  // ASCII part, a text that starts beyond ASCII, and one that never leaves it.
+  const std::string ascii = std::string(70, 'x') + '\x02' + std::string(9, ' ');
+  const std::string undeclared[] = {ascii + "\xC3\xA9\xE2\x82\xAC!", ascii + "\xE9t\xE9", "\xC3\xA9" + ascii,
+                                    "\x80" + ascii, ascii};
+  std::vector<std::string> all = {utf8, utf16, std::string("caf\xE9 \x93q\x94"), std::string("<meta charset=koi8-r>\xF0\xD2")};
+  all.insert(all.end(), std::begin(undeclared), std::end(undeclared));
+  for (const std::string& bytes : all) {
+    SCOPED_TRACE(bytes);
     const TText whole = DecodeDocument(bytes, TMarkup::Html);
     for (std::size_t cap : {4u, 5u, 7u, 64u}) {
-      std::size_t bom = 0;
-      const TCharset cs = ChooseCharset(bytes, TMarkup::Html, {}, bom);
-      TTextDecoder d;
-      d.Start(std::string_view(bytes).substr(bom), cs);
-      TText joined;
-      char16_t buf[64];
-      for (std::size_t n; (n = d.Next(buf, cap)) > 0;) {
-        EXPECT_FALSE(IsHighSurrogate(buf[n - 1]) && joined.size() + n < whole.size()) << cap;
-        joined.append(buf, n);
+      // As chosen up front, and as the lexer starts: a declared set, or the
+      // bytes judged from the first one beyond ASCII.
+      for (bool lexerWay : {false, true}) {
+        std::size_t bom = 0;
+        TTextDecoder d;
+        TCharset cs;
+        if (!lexerWay) {
+          cs = ChooseCharset(bytes, TMarkup::Html, {}, bom);
+          d.Start(std::string_view(bytes).substr(bom), cs);
+        } else if (DeclaredCharset(bytes, TMarkup::Html, {}, cs, bom)) {
+          d.Start(std::string_view(bytes).substr(bom), cs);
+        } else {
+          d.StartUndeclared(bytes);
+        }
+        TText joined;
+        char16_t buf[64];
+        for (std::size_t n; (n = d.Next(buf, cap)) > 0;) {
+          EXPECT_LE(n, cap);
+          EXPECT_FALSE(IsHighSurrogate(buf[n - 1]) && joined.size() + n < whole.size()) << cap;
+          joined.append(buf, n);
+        }
+        EXPECT_EQ(whole, joined) << cap << (lexerWay ? " as the lexer starts" : "");
       }
-      EXPECT_EQ(whole, joined) << cap;
     }
   }
+  // A forced set and a META tag are declarations; bytes alone are not.
+  TCharset cs;
+  std::size_t bom = 0;
+  EXPECT_TRUE(DeclaredCharset("caf\xE9", TMarkup::Html, "utf-8", cs, bom));
+  EXPECT_EQ(cs.Kind, TCharsetKind::Utf8);
+  EXPECT_TRUE(DeclaredCharset("<meta charset=utf-16>x", TMarkup::Html, {}, cs, bom));
+  EXPECT_EQ(cs.Kind, TCharsetKind::Utf8);
+  EXPECT_FALSE(DeclaredCharset("<meta charset=utf-16>x", TMarkup::PlainText, {}, cs, bom));
+  EXPECT_FALSE(DeclaredCharset("caf\xC3\xA9", TMarkup::Html, "no-such-set", cs, bom));
 }
 
 }  // namespace
