@@ -618,6 +618,20 @@ void TLexer::AddAttribute(THtmlSymbol sy, int32_t value, std::u16string_view tex
   TagAttributes.Add(std::move(a));
 }
 
+inline void TLexer::NextCharAfterTag() {
+  // The content of STYLE, XMP, LISTING and PLAINTEXT is literal text from
+  // its first character on: a comment or "<!DOCTYPE" standing right after
+  // the tag is content, not markup to remove.
+  if (kLiteralContent[CurSymbol]) {
+    const bool saved = RawScript;
+    RawScript = true;
+    NextChar();
+    RawScript = saved;
+    return;
+  }
+  NextChar();
+}
+
 void TLexer::ReadTag() {
   // Zeros after the name let the lookup compare it as whole words.
   char name[kMaxTagName];
@@ -685,19 +699,6 @@ void TLexer::ReadTag() {
   NextCharAfterTag();
 }
 
-void TLexer::NextCharAfterTag() {
-  // The content of STYLE, XMP, LISTING and PLAINTEXT is literal text from
-  // its first character on: a comment or "<!DOCTYPE" standing right after
-  // the tag is content, not markup to remove.
-  if (kLiteralContent[CurSymbol]) {
-    const bool saved = RawScript;
-    RawScript = true;
-    NextChar();
-    RawScript = saved;
-    return;
-  }
-  NextChar();
-}
 
 bool TLexer::ReadPlainAttribute(THtmlSymbol& sy, TShortText& name, int32_t& value, TShortText& text) {
   // NAME, NAME=word, NAME=number[%] or NAME="text" standing whole in the
