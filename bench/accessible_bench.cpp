@@ -16,7 +16,7 @@
 #include <string>
 
 #include "BenchTiming.h"
-#include "GeneratedDocument.h"
+#include "GeneratedViewer.h"
 #include "Htmlsubs/SectionList.h"
 #include "Scrivo/Accessible.h"
 #include "Scrivo/PaintPanel.h"
@@ -24,17 +24,9 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  int runs = 5;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-  const std::string html = bench::GenerateDocument(10u << 20);
+  const int runs = bench::RunsArgument(argc, argv);
   Scrivo::TScrivo viewer;
-  viewer.setAttribute(Qt::WA_DontShowOnScreen);
-  viewer.resize(800, 600);
-  viewer.show();
-  QCoreApplication::processEvents();
-  viewer.LoadFromChars(html.data(), static_cast<int32_t>(html.size()));
-  std::printf("document: %zu bytes, %d sections\n", html.size(), viewer.Document->Count());
+  bench::LoadGeneratedPage(viewer, 800, 600);
 
   Scrivo::TDocumentText text;
   const double build = bench::BestSeconds(runs, [&] { text.Build(*viewer.Document); });

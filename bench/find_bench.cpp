@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "GeneratedDocument.h"
+#include "GeneratedViewer.h"
 #include "BenchTiming.h"
 #include "Htmlsubs/SectionList.h"
 #include "Scrivo/Scrivo.h"
@@ -29,23 +29,16 @@ constexpr int kViewportHeight = 600;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  int runs = 5;
+  const int runs = bench::RunsArgument(argc, argv);
   std::string word = "ine";  // in "engine" and "line": about 137,000 matches
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-      runs = std::max(1, std::atoi(argv[++i]));
+    if (std::strcmp(argv[i], "--runs") == 0)
+      ++i;
     else
       word = argv[i];
   }
-  const std::string html = bench::GenerateDocument(10u << 20);
   Scrivo::TScrivo viewer;
-  viewer.setAttribute(Qt::WA_DontShowOnScreen);
-  viewer.resize(kWidth, kViewportHeight);
-  viewer.show();
-  QCoreApplication::processEvents();
-  viewer.LoadFromChars(html.data(), static_cast<int32_t>(html.size()));
-  std::printf("document: %zu bytes, %d sections, height %d\n", html.size(), viewer.Document->Count(),
-              viewer.MaxVertical);
+  bench::LoadGeneratedPage(viewer, kWidth, kViewportHeight);
 
   int count = 0;
   for (const bool matchCase : {true, false}) {

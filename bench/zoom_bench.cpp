@@ -16,7 +16,7 @@
 #include <string>
 
 #include "BenchTiming.h"
-#include "GeneratedDocument.h"
+#include "GeneratedViewer.h"
 #include "Htmlsubs/SectionList.h"
 #include "Scrivo/PaintPanel.h"
 #include "Scrivo/Scrivo.h"
@@ -30,18 +30,9 @@ constexpr int kHeight = 600;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  int runs = 5;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-  const std::string html = bench::GenerateDocument(10u << 20);
+  const int runs = bench::RunsArgument(argc, argv);
   Scrivo::TScrivo viewer;
-  viewer.setAttribute(Qt::WA_DontShowOnScreen);
-  viewer.resize(kWidth, kHeight);
-  viewer.show();
-  QCoreApplication::processEvents();
-  viewer.LoadFromChars(html.data(), static_cast<int32_t>(html.size()));
-  std::printf("document: %zu bytes, %d sections, height %d\n", html.size(), viewer.Document->Count(),
-              viewer.MaxVertical);
+  bench::LoadGeneratedPage(viewer, kWidth, kHeight);
 
   // A change of zoom lays the whole document out again for the new width.
   for (const double zoom : {2.0, 0.5}) {

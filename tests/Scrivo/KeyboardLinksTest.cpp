@@ -15,14 +15,8 @@
 
 namespace {
 
-class KeyboardLinksTest : public scrivotest::ViewerTest {
+class KeyboardLinksTest : public scrivotest::FocusedViewerTest {
  protected:
-  void SetUp() override {
-    ViewerTest::SetUp();
-    QApplication::setActiveWindow(viewer.get());
-    viewer->setFocus();
-    QCoreApplication::processEvents();
-  }
   void Load(const std::string& body) {
     LoadHtml("<HTML><BODY>" + body + "</BODY></HTML>");
     QImage image(viewer->Panel->size(), QImage::Format_RGB32);

@@ -22,13 +22,10 @@ using scrivotest::Paragraphs;
 
 namespace {
 
-class MouseTest : public scrivotest::ViewerTest {
+class MouseTest : public scrivotest::FocusedViewerTest {
  protected:
   void SetUp() override {
-    ViewerTest::SetUp();
-    QApplication::setActiveWindow(viewer.get());
-    viewer->setFocus();
-    QCoreApplication::processEvents();
+    FocusedViewerTest::SetUp();
     platform::SetClipboardText(u"", 0);
   }
 

@@ -44,4 +44,16 @@ class ViewerTest : public ::testing::Test {
   std::unique_ptr<Scrivo::TScrivo> viewer;
 };
 
+// A viewer in the active window with the keyboard focus, for tests of keys,
+// mouse clicks and focus.
+class FocusedViewerTest : public ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    QApplication::setActiveWindow(viewer.get());
+    viewer->setFocus();
+    QCoreApplication::processEvents();
+  }
+};
+
 }  // namespace scrivotest

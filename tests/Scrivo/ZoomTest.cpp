@@ -38,14 +38,8 @@ const char* const kMixed =
     "<tr><td colspan=2><table border=1><tr><td>nested<td>cells</table></table>"
     "<p><img src=none.gif width=120 height=40 alt=picture> beside text<pre>fixed   text</pre>";
 
-class ZoomTest : public scrivotest::ViewerTest {
+class ZoomTest : public scrivotest::FocusedViewerTest {
  protected:
-  void SetUp() override {
-    ViewerTest::SetUp();
-    QApplication::setActiveWindow(viewer.get());
-    viewer->setFocus();
-    QCoreApplication::processEvents();
-  }
   // A viewer whose layout width is docWidth document pixels at a zoom.
   std::unique_ptr<TScrivo> Sized(double zoom, int docWidth, int height = 300) {
     auto v = std::make_unique<TScrivo>();
