@@ -76,6 +76,7 @@ void TFrameSet::ClearForwardEntries() {
 void TFrame::GoToLocalEntry(int index) {
   if (index == LocalIndex || index < 0 || index >= static_cast<int>(LocalNames.size())) return;
   TPanora* host = MasterSet->HostViewer;
+  const TFocusKeeper focus([this] { return static_cast<QWidget*>(this); });
   // 1. Leave the entry shown.
   if (DocViewer) {
     LocalPositions[static_cast<std::size_t>(LocalIndex)]->ScrollPos = DocViewer->ScrollPosition();
@@ -208,6 +209,7 @@ void TPanora::PushHistorySameFile(int32_t oldPosition) {
 
 void TPanora::GoToHistoryEntry(int index) {
   if (index == historyCurrent_ || index < 0 || index >= static_cast<int>(history_.size()) || IsBusy()) return;
+  const TFocusKeeper focus([this] { return static_cast<QWidget*>(TopSet); });
   if (!TopSet->TopFileName.empty()) {
     THistoryEntry& current = history_[static_cast<std::size_t>(historyCurrent_)];
     current.Title = TopSet->TopTitle;

@@ -360,6 +360,7 @@ void TFrame::ShowNestedSet(TSubFrameSet* set) {
 
 void TFrame::OpenInFrame(const std::string& name, const std::string& anchor, bool bump) {
   TPanora* host = MasterSet->HostViewer;
+  const TFocusKeeper focus([this] { return static_cast<QWidget*>(this); });
   const bool oldHasSource = HasSource;
   const std::string oldName = HasSource ? SourceName : std::string();
   std::string newName = name.empty() ? oldName : name;

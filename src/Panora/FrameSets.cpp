@@ -370,6 +370,7 @@ bool TSubFrameSet::IsNearEdge(int x, int y) const {
 }
 
 void TSubFrameSet::ShowSingleDocument(const std::string& name, const std::string& anchor) {
+  const TFocusKeeper focus([this] { return static_cast<QWidget*>(this); });
   ClearSet();
   TFrame* frame = NewFrame(nullptr, std::string());
   frame->HasSource = true;

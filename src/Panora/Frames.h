@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,28 @@ constexpr int kMaxFrameDepth = 4;
 // document any more (it stays empty like a frame nested too deep). Bounds
 // pages whose frames load pages of many frames each.
 constexpr int kMaxFramesPerTree = 1000;
+
+// Keeps the keyboard focus in an area across a change that hides or replaces
+// the widget holding it (a new page, Back and Forward, a frame's document
+// replaced). Qt would pass the focus of a hidden widget on to the next one
+// in the window's chain, an unnamed container here, so Tab would start from
+// outside the page and a screen reader would announce nothing. When the focus
+// was inside the area before the change and is not inside it afterwards, the
+// first viewer shown there takes it. `area` is asked again at the end: the
+// top set is a new one after a new page.
+class TFocusKeeper {
+ public:
+  explicit TFocusKeeper(std::function<QWidget*()> area);
+  ~TFocusKeeper();
+  TFocusKeeper(const TFocusKeeper&) = delete;
+  TFocusKeeper& operator=(const TFocusKeeper&) = delete;
+  // Whether the focus widget of w's window is w or inside it.
+  static bool HoldsFocus(const QWidget* w);
+
+ private:
+  std::function<QWidget*()> area_;
+  bool had_ = false;
+};
 
 // DimSpec values: 1..5000 pixels; -1..-99 a share of that weight (-n);
 // -101..-1000 a percentage p (-(p + 100)).

@@ -32,6 +32,35 @@ constexpr int32_t kMaxCopyLength = 32000;
 
 }  // namespace
 
+// ------------------------------------------------------------ keyboard focus
+
+TFocusKeeper::TFocusKeeper(std::function<QWidget*()> area) : area_(std::move(area)), had_(HoldsFocus(area_())) {}
+
+TFocusKeeper::~TFocusKeeper() {
+  if (!had_) return;
+  QWidget* area = area_();
+  if (!area || HoldsFocus(area)) return;
+  auto shown = [area](Scrivo::TScrivo* v) { return v->isVisibleTo(area) && v->isEnabled(); };
+  Scrivo::TScrivo* viewer = qobject_cast<Scrivo::TScrivo*>(area);
+  if (!viewer || !shown(viewer)) {
+    viewer = nullptr;
+    // Frames are children in the order of the document; a set the history
+    // keeps is hidden.
+    for (Scrivo::TScrivo* v : area->findChildren<Scrivo::TScrivo*>())
+      if (shown(v)) {
+        viewer = v;
+        break;
+      }
+  }
+  if (viewer) viewer->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFocusKeeper::HoldsFocus(const QWidget* w) {
+  if (!w) return false;
+  const QWidget* focus = w->window()->focusWidget();
+  return focus && (focus == w || w->isAncestorOf(focus));
+}
+
 Qt::CursorShape CursorShapeOf(int cursor) {
   switch (cursor) {
     case 1: return Qt::PointingHandCursor;
@@ -228,6 +257,7 @@ void TPanora::OpenFile(const std::string& url) {
 
 void TPanora::OpenDocument(const std::string& url) {
   OwnBusyScope busy(*this);
+  const TFocusKeeper focus([this] { return static_cast<QWidget*>(TopSet); });
   std::string name, anchor;
   SplitAnchor(url, name, anchor);
   const std::string oldFile = TopSet->TopFileName;
