@@ -156,11 +156,22 @@ void TPanora::paintEvent(QPaintEvent*) {
 void TPanora::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   if (OnEnter) OnEnter(this);
+  // The component focused as a whole (the program's setFocus after a new
+  // page) gives the focus to the page shown: the frame focused last, else
+  // the first. Kept itself, it would be an unnamed container that Tab
+  // starts from and a screen reader has nothing to say about.
+  Scrivo::TScrivo* viewer = CurrentViewer();
+  if (viewer && viewer->isVisibleTo(this) && viewer->isEnabled()) {
+    passingFocus_ = true;
+    viewer->setFocus(event->reason());
+    passingFocus_ = false;
+  }
 }
 
 void TPanora::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
-  if (OnExit) OnExit(this);
+  // Handing the focus to the viewer leaves it inside the component.
+  if (OnExit && !passingFocus_) OnExit(this);
 }
 
 // ---------------------------------------------------------- freeing later

@@ -304,6 +304,8 @@ class TPanora : public QWidget {
   std::vector<QPointer<QWidget>> disposed_;
   QRubberBand* dragBand_ = nullptr;
   bool flushPending_ = false;
+  // Set while the component hands the focus it was given to its viewer.
+  bool passingFocus_ = false;
   QPointer<QObject> flushToken_;  // its deferred deletion runs FlushDisposed
 };
 

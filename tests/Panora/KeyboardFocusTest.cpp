@@ -134,6 +134,34 @@ TEST_F(KeyboardFocus, AFrameWhoseDocumentIsReplacedPassesTheFocusOn) {
   EXPECT_EQ(focused->DocTitle(), "Menu");
 }
 
+TEST_F(KeyboardFocus, TheComponentGivesTheFocusItIsGivenToThePageShown) {
+  // What a program does after a new page: focus the component as a whole.
+  Write("a.htm", "<title>Page A</title><p><a href=\"b.htm\">to b</a>");
+  Write("top.htm",
+        "<title>Top</title><frameset cols=\"*,*\"><frame src=\"a.htm\" name=left>"
+        "<frame src=\"a.htm\" name=right></frameset>");
+  int enters = 0, exits = 0;
+  panora->OnEnter = [&](QObject*) { ++enters; };
+  panora->OnExit = [&](QObject*) { ++exits; };
+  Open("a.htm");
+  panora->setFocus();
+  Settle();
+  EXPECT_EQ(QApplication::focusWidget(), panora->CurrentViewer());
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(FocusedLink(), "b.htm");
+  EXPECT_EQ(enters, 1);
+  EXPECT_EQ(exits, 0);  // the focus stayed inside
+  // Of frames, the one the user was in last.
+  Open("top.htm");
+  Scrivo::TScrivo* right = Frames().at(1)->DocViewer;
+  right->setFocus(Qt::MouseFocusReason);
+  address->setFocus();
+  Settle();
+  panora->setFocus();
+  Settle();
+  EXPECT_EQ(QApplication::focusWidget(), right);
+}
+
 TEST_F(KeyboardFocus, ANewPageLeavesAFocusOutsideThePageAlone) {
   Write("a.htm", "<title>Page A</title><p><a href=\"b.htm\">to b</a>");
   Write("b.htm", "<title>Page B</title><p>page b");
