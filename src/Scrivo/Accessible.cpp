@@ -21,6 +21,7 @@
 
 #include "Htmlsubs/BlockItems.h"
 #include "Htmlsubs/FormControls.h"
+#include "Htmlsubs/ImageObj.h"
 #include "Htmlsubs/SectionList.h"
 #include "Htmlsubs/Table.h"
 #include "Htmlsubs/TextSection.h"
@@ -232,7 +233,8 @@ struct TChild {
   int32_t Begin = 0, End = 0;  // cursor indices
   HTMLUn2::TUrlTarget Link;    // a link's
   Htmlsubs::TFormControlObj* Control = nullptr;  // not owned; null for a link
-  TDocumentChild* Own = nullptr;  // the link's, or the control's stand-in (registered)
+  Htmlsubs::TImageObj* Image = nullptr;          // not owned; an image outside links
+  TDocumentChild* Own = nullptr;  // the link's, the control's stand-in or the image's (registered)
 };
 
 void NameControl(Htmlsubs::TFormControlObj& control);
@@ -382,15 +384,17 @@ class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInte
     const QPoint p = Panel()->mapFromGlobal(QPoint(x, y));
     int32_t lineY = 0;
     const int32_t cursor = v->IndexAtPanel(p.x(), p.y(), lineY);
-    if (cursor < 0) return nullptr;
     Children();
     // The hit test answers the caret place nearest the point: the stop
     // holding it or the one ending there.
     auto it = std::upper_bound(byBegin_.begin(), byBegin_.end(), std::pair<int32_t, int>(cursor, INT_MAX));
-    for (int k = 0; k < 2 && it != byBegin_.begin(); ++k) {
+    for (int k = 0; k < 2 && cursor >= 0 && it != byBegin_.begin(); ++k) {
       --it;
       if (QAccessibleInterface* c = child(it->second); c && c->rect().contains(x, y)) return c;
     }
+    // A floating image stands away from its place in the text.
+    for (const int i : floats_)
+      if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y)) return c;
     return nullptr;
   }
   QAccessibleInterface* focusChild() const override {
@@ -614,6 +618,7 @@ class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInte
       }
     children_.clear();
     byBegin_.clear();
+    floats_.clear();
     windows_.clear();
     childrenValid_ = false;
     if (ids.empty()) return;
@@ -638,6 +643,7 @@ class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInte
   QString previousText_;
   mutable std::vector<TChild> children_;
   mutable std::vector<std::pair<int32_t, int>> byBegin_;  // (Begin, index), ascending
+  mutable std::vector<int> floats_;                        // indices of floating images
   mutable std::unordered_map<const QObject*, int> windows_;  // control window -> index
   mutable bool childrenValid_ = false;
 };
@@ -718,6 +724,65 @@ class TLinkAccessible : public TDocumentChild {
   TDocumentAccessible* document_;  // the parent, which owns this interface's registration
   int32_t begin_, end_;
   HTMLUn2::TUrlTarget link_;
+};
+
+// An image outside links, with an alternative text: a graphic named by it.
+// (An image in a link names the link instead; one without the text is
+// taken for decoration.) In the text it stands as U+FFFC at its cursor
+// index, where its rectangle is too.
+class TImageAccessible : public TDocumentChild {
+ public:
+  TImageAccessible(TDocumentAccessible* document, Htmlsubs::TImageObj* image, int32_t at)
+      : document_(document), image_(image), at_(at) {}
+
+  void Detach() override {
+    TDocumentChild::Detach();
+    image_ = nullptr;
+  }
+  bool isValid() const override { return image_ && document_->isValid() && document_->Viewer(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return document_->window(); }
+  QAccessibleInterface* parent() const override { return document_; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessible::Role role() const override { return QAccessible::Graphic; }
+  void setText(QAccessible::Text, const QString&) override {}
+  QString text(QAccessible::Text t) const override {
+    if (!image_ || t != QAccessible::Name) return {};
+    return QString::fromStdU16String(image_->AltText).simplified();
+  }
+  QRect rect() const override { return document_->ToScreen(PanelRect()); }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    TScrivo* v = document_->Viewer();
+    s.offscreen = !v || !PanelRect().intersects(v->Panel->rect());
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType) override { return nullptr; }
+  QStringList actionNames() const override { return {}; }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+  void doAction(const QString&) override {}
+
+ private:
+  QRect PanelRect() const {
+    TScrivo* v = document_->Viewer();
+    if (!image_ || !v) return {};
+    // A floating image stands beside the text, where it was last painted;
+    // an inline one is its character's box on the line.
+    if (image_->Floating()) {
+      const int64_t y = int64_t{image_->PaintY} - v->Document->YOffset;
+      const int top = static_cast<int>(std::clamp<int64_t>(y, -30000, 30000));
+      return v->PanelRectOf(platform::Rect{image_->PaintX, top, image_->PaintX + std::max<int>(1, image_->PicWidth),
+                                           top + std::max<int>(1, image_->PicHeight)});
+    }
+    return document_->RangeRect(at_, at_ + 1);
+  }
+
+  TDocumentAccessible* document_;
+  Htmlsubs::TImageObj* image_;  // not owned; lives as long as the document
+  int32_t at_;
 };
 
 // A form control whose window is not made yet (controls get their windows
@@ -834,6 +899,36 @@ const std::vector<TChild>& TDocumentAccessible::Children() const {
     QAccessible::registerAccessibleInterface(c.Own);
     byBegin_.emplace_back(c.Begin, c.Own->Index);
     children_.push_back(std::move(c));
+  }
+  // Images with an alternative text outside links follow, in text order
+  // (after the Tab walk's stops, whose indices stay as they are).
+  std::vector<std::pair<int32_t, int32_t>> links;
+  for (const auto& s : stops)
+    if (s.Link) links.emplace_back(s.Begin, s.End);
+  std::sort(links.begin(), links.end());
+  auto inLink = [&links](int32_t at) {
+    auto it = std::upper_bound(links.begin(), links.end(), std::pair<int32_t, int32_t>(at, INT32_MAX));
+    return it != links.begin() && at < std::prev(it)->second;
+  };
+  for (const TDocumentText::Piece& p : Text().Pieces) {
+    const Htmlsubs::TImageObjList& images = p.Section->Pictures;
+    const int32_t from = p.Cursor - p.Section->FirstIndex;
+    for (int k = images.IndexAtOrAfter(from); k < images.Count(); ++k) {
+      Htmlsubs::TImageObj* image = images[k];
+      if (image->CharIndex >= from + p.Length) break;
+      const int32_t at = p.Section->FirstIndex + image->CharIndex;
+      if (image->AltText.empty() || inLink(at)) continue;
+      TChild c;
+      c.Begin = at;
+      c.End = at + 1;
+      c.Image = image;
+      c.Own = new TImageAccessible(self, image, at);
+      c.Own->Index = static_cast<int>(children_.size());
+      if (image->Floating()) floats_.push_back(c.Own->Index);
+      QAccessible::registerAccessibleInterface(c.Own);
+      byBegin_.emplace_back(c.Begin, c.Own->Index);
+      children_.push_back(std::move(c));
+    }
   }
   std::sort(byBegin_.begin(), byBegin_.end());
   return children_;

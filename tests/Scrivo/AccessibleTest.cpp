@@ -165,6 +165,46 @@ TEST_F(AccessibleTest, ChildrenOfAnOldDocumentAreInvalid) {
   EXPECT_EQ(QAccessible::accessibleInterface(linkId), nullptr);
 }
 
+TEST_F(AccessibleTest, ImagesOutsideLinksAreGraphicsNamedByTheirText) {
+  Load("<HTML><BODY><P>Before <IMG SRC=\"none.gif\" ALT=\"A red  circle\" WIDTH=30 HEIGHT=20> after "
+       "<A HREF=\"b.htm\"><IMG SRC=\"none.gif\" ALT=\"Next\" WIDTH=20 HEIGHT=20></A> "
+       "<IMG SRC=\"none.gif\" ALT=\"\" WIDTH=10 HEIGHT=10> "
+       "<IMG SRC=\"none.gif\" ALT=\"Float\" ALIGN=left WIDTH=40 HEIGHT=40>end</BODY></HTML>");
+  QAccessibleInterface* doc = Document();
+  // The Tab walk's link first (named by its image), then the graphics in
+  // text order; the image without a text is decoration.
+  ASSERT_EQ(doc->childCount(), 3);
+  EXPECT_EQ(doc->child(0)->role(), QAccessible::Link);
+  EXPECT_EQ(doc->child(0)->text(QAccessible::Name), "Next");
+  const QRect panel(viewer->Panel->mapToGlobal(QPoint(0, 0)), viewer->Panel->size());
+  const char* const names[] = {"A red circle", "Float"};
+  const int widths[] = {30, 40};
+  for (int i = 1; i <= 2; ++i) {
+    QAccessibleInterface* g = doc->child(i);
+    ASSERT_TRUE(g) << i;
+    EXPECT_EQ(g->role(), QAccessible::Graphic) << i;
+    EXPECT_EQ(g->text(QAccessible::Name), names[i - 1]) << i;
+    EXPECT_EQ(g->parent(), doc) << i;
+    EXPECT_EQ(doc->indexOfChild(g), i);
+    EXPECT_FALSE(g->state().focusable) << i;
+    const QRect r = g->rect();
+    EXPECT_TRUE(panel.contains(r)) << i << ": " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    EXPECT_GE(r.width(), widths[i - 1]) << i;
+    EXPECT_EQ(doc->childAt(r.center().x(), r.center().y()), g) << i;
+  }
+  // The inline image stands where its U+FFFC is in the text.
+  const int at = AllText().indexOf(QChar(0xFFFC));
+  ASSERT_EQ(AllText().left(at), "Before ");
+  EXPECT_EQ(doc->child(1)->rect(), Text()->characterRect(at));
+
+  // Gone with the document.
+  QAccessibleInterface* g = doc->child(1);
+  LoadHtml("<P>other");
+  EXPECT_FALSE(g->isValid());
+  EXPECT_EQ(g->text(QAccessible::Name), "");
+  EXPECT_EQ(Document()->childCount(), 0);
+}
+
 TEST_F(AccessibleTest, TheDocumentsTextWithMarkersCellsAndObjects) {
   Load(kPage);
   const QString obj(QChar(0xFFFC));
