@@ -4,12 +4,16 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -95,7 +99,10 @@ void QtCanvas::TextOut(int x, int y, const TChar* s, int count) {
     run.setRawFont(m.FaceAt(face));
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
-    p_.drawGlyphRun(QPointF(runX, top + m.Ascent), run);
+    if (m.IsColourFace(face))
+      DrawColourGlyphs(run, runX, top + m.Ascent, penX - runX);
+    else
+      p_.drawGlyphRun(QPointF(runX, top + m.Ascent), run);
     glyphs.clear();
     positions.clear();
   };
@@ -108,7 +115,8 @@ void QtCanvas::TextOut(int x, int y, const TChar* s, int count) {
     }
     const int advance = m.UnitAdvance(s, i, count);
     if (cp > 0xFFFF) ++i;
-    const FontMetrics::GlyphRef g = m.Glyph(cp);
+    // A selector after the character may choose its emoji or text form.
+    const FontMetrics::GlyphRef g = m.Glyph(cp, i + 1 < count ? s[i + 1] : 0);
     if (g.Face != face) {
       flush();
       face = g.Face;
@@ -120,6 +128,57 @@ void QtCanvas::TextOut(int x, int y, const TChar* s, int count) {
   }
   flush();
   DrawDecorations(x, top + m.Ascent, penX - x, color);
+}
+
+void QtCanvas::DrawColourGlyphs(const QGlyphRun& run, int x, int baseline, int width) {
+  // Each glyph goes as a picture of the device's resolution, made once, and
+  // only where it can be seen: Qt decodes a colour glyph's bitmap again for
+  // every glyph it draws (seen or not), and a vector device (a PDF file, a
+  // printer, the print preview) draws none of them. A PDF file holds one copy
+  // of a picture used again.
+  const QTransform t = p_.deviceTransform();
+  const double scale = std::clamp(std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22())), 1.0, 16.0);
+  QRectF visible;
+  if (p_.hasClipping())
+    visible = p_.clipBoundingRect();
+  else if (p_.device())
+    visible = t.inverted().mapRect(QRectF(0, 0, p_.device()->width(), p_.device()->height()));
+  QRawFont face = run.rawFont();
+  const double ascent = face.ascent(), height = ascent + face.descent();
+  const int pixelSize = static_cast<int>(std::lround(face.pixelSize() * scale));
+  const QList<quint32> glyphs = run.glyphIndexes();
+  const QList<QPointF> positions = run.positions();
+  // Pictures of glyphs by pixel size and index (one colour face is used).
+  static std::map<std::pair<int, quint32>, QImage> pictures;
+  bool scaled = false;
+  for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+    // The glyph's cell: to the next glyph, the last to the run's end (asking
+    // the face for advances would decode every glyph's bitmap).
+    const double next = i + 1 < positions.size() ? positions[i + 1].x() : width;
+    const double cell = std::max(1.0, next - positions[i].x());
+    const QRectF box(x + positions[i].x(), baseline - ascent, cell, height);
+    if (!visible.isNull() && !visible.intersects(box)) continue;
+    if (pictures.size() >= 512 && !pictures.count({pixelSize, glyphs[i]})) pictures.clear();
+    QImage& picture = pictures[{pixelSize, glyphs[i]}];
+    if (picture.isNull()) {
+      if (!scaled) {
+        face.setPixelSize(pixelSize);
+        scaled = true;
+      }
+      const QSize size(std::max(1, static_cast<int>(std::ceil(cell * scale))),
+                       std::max(1, static_cast<int>(std::ceil(height * scale))));
+      if (size.width() > 4096 || size.height() > 4096) continue;
+      picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+      picture.fill(Qt::transparent);
+      QPainter ip(&picture);
+      QGlyphRun one;
+      one.setRawFont(face);
+      one.setGlyphIndexes({glyphs[i]});
+      one.setPositions({QPointF(0, 0)});
+      ip.drawGlyphRun(QPointF(0, ascent * scale), one);
+    }
+    p_.drawImage(QRectF(box.topLeft(), QSizeF(picture.width() / scale, picture.height() / scale)), picture);
+  }
 }
 
 void QtCanvas::DrawDecorations(int x, int baseline, int width, const QColor& color) {

@@ -19,6 +19,7 @@
 #include "platform/FontMetrics.h"
 #include "platform/Text.h"
 
+class QGlyphRun;
 class QPainter;
 
 namespace platform {
@@ -234,6 +235,9 @@ class QtCanvas : public Canvas {
   // Underline and strike-out of text of width pixels from x, in the
   // current font's style, as the font's metrics place them.
   void DrawDecorations(int x, int baseline, int width, const QColor& color);
+  // A run of colour emoji glyphs width pixels wide from x (on the
+  // baseline), as pictures.
+  void DrawColourGlyphs(const QGlyphRun& run, int x, int baseline, int width);
   QPainter& p_;
   Device device_;
   int bits_;

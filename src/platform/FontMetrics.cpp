@@ -52,6 +52,40 @@ const QString& SubstituteFamily(const std::string& name, const QFont& font) {
   return SubstituteFamilies().emplace(name, substitute).first->second;
 }
 
+// Emoji shown as pictures when nothing asks for their text form (the
+// characters of Unicode's Emoji_Presentation property; beyond U+1F000 every
+// character the colour face has counts).
+bool IsEmojiByDefault(char32_t cp) {
+  if (cp >= 0x1F000) return cp <= 0x1FAFF;
+  static constexpr std::pair<char16_t, char16_t> kRanges[] = {
+      {0x231A, 0x231B}, {0x23E9, 0x23EC}, {0x23F0, 0x23F0}, {0x23F3, 0x23F3}, {0x25FD, 0x25FE}, {0x2614, 0x2615},
+      {0x2648, 0x2653}, {0x267F, 0x267F}, {0x2693, 0x2693}, {0x26A1, 0x26A1}, {0x26AA, 0x26AB}, {0x26BD, 0x26BE},
+      {0x26C4, 0x26C5}, {0x26CE, 0x26CE}, {0x26D4, 0x26D4}, {0x26EA, 0x26EA}, {0x26F2, 0x26F3}, {0x26F5, 0x26F5},
+      {0x26FA, 0x26FA}, {0x26FD, 0x26FD}, {0x2705, 0x2705}, {0x270A, 0x270B}, {0x2728, 0x2728}, {0x274C, 0x274C},
+      {0x274E, 0x274E}, {0x2753, 0x2755}, {0x2757, 0x2757}, {0x2795, 0x2797}, {0x27B0, 0x27B0}, {0x27BF, 0x27BF},
+      {0x2B1B, 0x2B1C}, {0x2B50, 0x2B50}, {0x2B55, 0x2B55}};
+  if (cp < 0x231A || cp > 0x2B55) return false;
+  for (const auto& [first, last] : kRanges)
+    if (cp >= first && cp <= last) return true;
+  return false;
+}
+
+// The installed colour emoji face at a pixel size; invalid when there is none.
+QRawFont ColourEmojiFace(int pixelSize) {
+  static const QString family = [] {
+    for (const char* name : {"Noto Color Emoji", "Apple Color Emoji", "Segoe UI Emoji", "Twemoji", "JoyPixels"})
+      if (QFontDatabase::hasFamily(QString::fromLatin1(name))) return QString::fromLatin1(name);
+    return QString();
+  }();
+  if (family.isEmpty()) return QRawFont();
+  QFont font(family);
+  font.setPixelSize(pixelSize);
+  font.setKerning(false);
+  font.setStyleStrategy(QFont::NoFontMerging);
+  const QRawFont face = QRawFont::fromFont(font);
+  return face.familyName() == family ? face : QRawFont();
+}
+
 }  // namespace
 
 const FontMetrics& FontMetrics::For(const std::string& name, int sizePoints, uint8_t style) {
@@ -164,12 +198,30 @@ int FontMetrics::MaxCharWidth() const {
 
 int FontMetrics::UnitAdvanceSlow(const TChar* s, int i, int count) const {
   const TChar u = s[i];
+  // A selector after the character may ask for its other form.
+  auto inForm = [&](char32_t cp, int next) -> const Wide& {
+    if (next < count && IsPresentationSelector(s[next])) return LookupForm(cp, s[next]);
+    return Lookup(cp);
+  };
   if (IsHighSurrogate(u) && i + 1 < count && IsLowSurrogate(s[i + 1]))
-    return Lookup(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (s[i + 1] - 0xDC00)).Advance;
+    return inForm(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (s[i + 1] - 0xDC00), i + 2).Advance;
   if (IsLowSurrogate(u) && i > 0 && IsHighSurrogate(s[i - 1])) return 0;
   // A lone half of a pair shows as the replacement character.
   if (IsSurrogate(u)) return Lookup(kReplacementChar).Advance;
-  return Lookup(u).Advance;
+  return inForm(u, i + 1).Advance;
+}
+
+const FontMetrics::Wide& FontMetrics::LookupForm(char32_t cp, TChar selector) const {
+  const Wide& own = Lookup(cp);
+  const bool emoji = own.Face != 0 && own.Face == emojiFace_;
+  if (emoji == (selector == 0xFE0F)) return own;
+  auto it = otherForm_.find(cp);
+  if (it == otherForm_.end()) {
+    Wide w;
+    Measure(cp, w, emoji ? Form::Text : Form::Emoji);
+    it = otherForm_.emplace(cp, w).first;
+  }
+  return it->second;
 }
 
 const FontMetrics::Wide& FontMetrics::Lookup(char32_t cp) const {
@@ -189,12 +241,36 @@ const FontMetrics::Wide& FontMetrics::Lookup(char32_t cp) const {
   return it->second;
 }
 
-void FontMetrics::Measure(char32_t cp, Wide& w) const {
+bool FontMetrics::MeasureEmoji(char32_t cp, Wide& w) const {
+  if (emojiFace_ < 0) {
+    emojiFace_ = 0;
+    QRawFont face = ColourEmojiFace(font_.pixelSize());
+    if (face.isValid() && faces_.size() < 0xFFFE) {
+      faces_.push_back(std::move(face));
+      emojiFace_ = static_cast<int>(faces_.size());
+    }
+  }
+  if (emojiFace_ == 0) return false;
+  const QRawFont& face = FaceAt(emojiFace_);
+  if (!face.supportsCharacter(cp)) return false;
+  const QList<quint32> g = face.glyphIndexesForString(QString::fromUcs4(&cp, 1));
+  if (g.isEmpty() || g.front() == 0) return false;
+  const QList<QPointF> advances = face.advancesForGlyphIndexes(g);
+  w.Glyph = g.front();
+  w.Face = static_cast<uint16_t>(emojiFace_);
+  w.Advance = static_cast<int16_t>(std::clamp(advances.isEmpty() ? 0 : qRound(advances.front().x()), 1, 32767));
+  return true;
+}
+
+void FontMetrics::Measure(char32_t cp, Wide& w, Form form) const {
   const QString s = QString::fromUcs4(&cp, 1);
+  const bool own = raw_.isValid() && raw_.supportsCharacter(cp);
+  if (form == Form::Emoji || (form == Form::Default && !own && IsEmojiByDefault(cp)))
+    if (MeasureEmoji(cp, w)) return;
   w.Advance = static_cast<int16_t>(std::max(0, std::min(32767, qRound(QFontMetricsF(font_).horizontalAdvance(s)))));
   w.Face = 0;
   w.Glyph = 0;
-  if (raw_.isValid() && raw_.supportsCharacter(cp)) {
+  if (own) {
     QList<quint32> g = raw_.glyphIndexesForString(s);
     w.Glyph = g.isEmpty() ? 0 : g.front();
     return;

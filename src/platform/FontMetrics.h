@@ -11,7 +11,11 @@
 // one the face lacks) was most of a first load's time. Other characters are
 // measured the first time they occur and kept in pages of 256 filled on
 // demand. A character the face lacks is measured and drawn in the face Qt's
-// font fallback picks for it, as QFont would show it.
+// font fallback picks for it, as QFont would show it; except emoji, which are
+// drawn in the colour emoji face (Noto Color Emoji) at the font's pixel size:
+// those shown as pictures by default when the face lacks them, and any
+// character followed by U+FE0F (the emoji form asked for). U+FE0E (the text
+// form) keeps a character out of the colour face.
 #include <QFont>
 #include <QRawFont>
 
@@ -85,7 +89,16 @@ class FontMetrics {
     }
     return WideGlyph(cp);
   }
+  // The glyph of cp when the unit after it is next: U+FE0F or U+FE0E there
+  // may choose the other form (the one UnitAdvance measured).
+  GlyphRef Glyph(char32_t cp, TChar next) const {
+    if (cp < 256 || !IsPresentationSelector(next)) return Glyph(cp);
+    const Wide& w = LookupForm(cp, next);
+    return {w.Glyph, w.Face};
+  }
   const QRawFont& FaceAt(int face) const { return face <= 0 ? raw_ : faces_[static_cast<std::size_t>(face - 1)]; }
+  // Whether a face is the colour emoji face (its glyphs are pictures).
+  bool IsColourFace(int face) const { return face > 0 && face == emojiFace_; }
 
   const QFont& Font() const { return font_; }
   const QRawFont& RawFont() const { return raw_; }
@@ -124,10 +137,15 @@ class FontMetrics {
     const int a = advance_[c];
     return a >= 0 ? a : MeasureLatin(c);
   }
+  static bool IsPresentationSelector(TChar u) { return u == 0xFE0E || u == 0xFE0F; }
   int MeasureLatin(char32_t c) const;
   int UnitAdvanceSlow(const TChar* s, int i, int count) const;
   const Wide& Lookup(char32_t cp) const;
-  void Measure(char32_t cp, Wide& w) const;
+  // cp in the form a selector after it asks for (see the top of this file).
+  const Wide& LookupForm(char32_t cp, TChar selector) const;
+  enum class Form : uint8_t { Default, Emoji, Text };
+  void Measure(char32_t cp, Wide& w, Form form = Form::Default) const;
+  bool MeasureEmoji(char32_t cp, Wide& w) const;
 
   // -1: not measured yet.
   mutable std::array<int16_t, 256> advance_{};
@@ -135,6 +153,8 @@ class FontMetrics {
   mutable std::array<std::unique_ptr<Page>, 256> pages_;  // U+0100 to U+FFFF by their high byte
   mutable std::unordered_map<char32_t, Wide> astral_;      // beyond U+FFFF
   mutable std::vector<QRawFont> faces_;                   // the fallback faces used so far
+  mutable std::unordered_map<char32_t, Wide> otherForm_;  // characters in the form other than their own
+  mutable int emojiFace_ = -1;                            // in FaceAt; 0: none; -1: not looked for yet
 };
 
 }  // namespace platform

@@ -5,12 +5,17 @@
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
+#include <QString>
+#include <algorithm>
+#include <string>
 
 #include "Scrivo/Render.h"
+#include "Htmlsubs/SectionList.h"
 #include "Htmlsubs/TextSection.h"
 #include "Scrivo/PaintPanel.h"
 #include "ViewerFixture.h"
 #include "support/DarkPalette.h"
+#include "platform/Canvas.h"
 #include "platform/Colors.h"
 #include "reader/ModelFactory.h"
 
@@ -391,4 +396,100 @@ TEST_F(ViewerTest, AtTwoDevicePixelsPerPixelTextAndRulesAreDrawnAtThatResolution
   };
   EXPECT_EQ(greys(one, picture), 0);
   EXPECT_GT(greys(two, doubled(picture)), 1000);
+}
+
+namespace {
+
+// A pixel of colour, not of grey: text drawn black or in a grey face is
+// never one.
+bool Coloured(QRgb p) {
+  const int hi = std::max({qRed(p), qGreen(p), qBlue(p)}), lo = std::min({qRed(p), qGreen(p), qBlue(p)});
+  return hi - lo > 60;
+}
+
+int ColouredPixels(const QImage& image, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(image.height(), y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(image.width(), x1); ++x) n += Coloured(image.pixel(x, y));
+  return n;
+}
+
+}  // namespace
+
+TEST_F(ViewerTest, EmojiAreDrawnInColourWhereTheHitTestPutsThem) {
+  // Each case a word of its own on one line: an emoji (or a character in its
+  // text form) between two letters.
+  struct Case {
+    const char* what;
+    std::u16string chars;
+    bool colour;
+  } cases[] = {
+      {"an emoji beyond U+FFFF", u"\U0001F600", true},
+      {"a rocket", u"\U0001F680", true},
+      {"a star, an emoji by default", u"\u2B50", true},
+      {"a heart with U+FE0F", u"\u2764\uFE0F", true},
+      {"a sun with U+FE0F", u"\u2600\uFE0F", true},
+      {"a heart without a selector: text", u"\u2764", false},
+      {"a star with U+FE0E: text", u"\u2B50\uFE0E", false},
+      {"a face with U+FE0E: text", u"\U0001F600\uFE0E", false},
+  };
+  std::string html = "<p>";
+  for (const Case& c : cases) html += "a" + QString::fromStdU16String(c.chars).toStdString() + "b ";
+  LoadHtml(html);
+  viewer->resize(700, 200);
+  QCoreApplication::processEvents();
+  QImage image(viewer->Panel->width(), viewer->Panel->height(), QImage::Format_RGB32);
+  viewer->RenderTo(image, 0);
+
+  // The document's text, to find each word.
+  std::u16string text;
+  char16_t ch = 0;
+  Htmlsubs::TSectionBase* obj = nullptr;
+  for (int32_t i = 0; viewer->Document->CharAt(i, ch, obj); ++i) text += ch;
+  platform::RecordingCanvas canvas;
+  int32_t from = 0;
+  int coveredRight = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::u16string word = u"a" + c.chars + u"b";
+    const auto at = text.find(word, from);
+    ASSERT_NE(at, std::u16string::npos);
+    from = static_cast<int32_t>(at + word.size());
+    const int32_t first = static_cast<int32_t>(at) + 1, end = first + static_cast<int32_t>(c.chars.size());
+    int x0 = 0, x1 = 0;
+    int32_t y0 = 0, y1 = 0;
+    ASSERT_TRUE(viewer->Document->IndexToPoint(canvas, first, x0, y0));
+    ASSERT_TRUE(viewer->Document->IndexToPoint(canvas, end, x1, y1));
+    ASSERT_EQ(y0, y1) << "one line";
+    // Panel pixels.
+    x0 += viewer->MarginWidth();
+    x1 += viewer->MarginWidth();
+    const int advance = x1 - x0;
+    EXPECT_GT(advance, 8);
+    EXPECT_LT(advance, 30);
+    EXPECT_GE(x0, coveredRight) << "the words follow each other";
+    coveredRight = x1;
+    // The hit test agrees: the left edge of the box is before the emoji, its
+    // right edge after it. A selector takes no room: the caret before it
+    // stands where the one after it does.
+    int32_t lineY = 0;
+    const int y = y0 + viewer->MarginHeight() + 8;
+    EXPECT_EQ(viewer->IndexAtPanel(x0 + 1, y, lineY), first);
+    const bool selector = c.chars.back() == u'\uFE0F' || c.chars.back() == u'\uFE0E';
+    const int32_t afterBase = selector ? end - 1 : end;
+    EXPECT_EQ(viewer->IndexAtPanel(x1 - 1, y, lineY), afterBase);
+    int xb = 0;
+    int32_t yb = 0;
+    ASSERT_TRUE(viewer->Document->IndexToPoint(canvas, afterBase, xb, yb));
+    EXPECT_EQ(xb + viewer->MarginWidth(), x1);
+    // Colour inside the box (a line of text high) only for the emoji form,
+    // and never over the letters around it.
+    const int inside = ColouredPixels(image, x0, x1, y - 10, y + 12);
+    if (c.colour)
+      EXPECT_GT(inside, advance * 2) << "grey or missing";
+    else
+      EXPECT_EQ(inside, 0);
+  }
+  // The letters stay black and white.
+  EXPECT_EQ(ColouredPixels(image, 0, 12, 0, image.height()), 0);
 }

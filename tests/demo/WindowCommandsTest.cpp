@@ -186,6 +186,28 @@ TEST_F(WindowTest, TheCommandLinePrintsAsTheWindowsPrint) {
   EXPECT_GT(bodyInk, 0);
 }
 
+TEST_F(WindowTest, EmojiPrintInColour) {
+  const std::string file = Write("emoji.htm", Page("Emoji", "<p>A face &#x1F600;, a rocket &#x1F680; and a heart &#x2764;&#xFE0F;."));
+  const QString pdf = QString::fromStdString(Real("emoji.pdf"));
+  std::string program = "orlanta", printArg = "--print", pdfArg = "--pdf", fileArg = file, outArg = pdf.toStdString();
+  char* argv[] = {program.data(), printArg.data(), fileArg.data(), pdfArg.data(), outArg.data()};
+  testing::internal::CaptureStdout();
+  const int rc = demo::PrintCommand(5, argv, *settings);
+  (void)testing::internal::GetCapturedStdout();
+  ASSERT_EQ(rc, 0);
+  const std::vector<QImage> pages = PdfPages(pdf, QString::fromStdString(Real("e")));
+  ASSERT_EQ(pages.size(), 1u) << "pdftoppm (poppler-utils) missing?";
+  // Three pictures in colour (a PDF file takes no bitmap glyphs, so they must
+  // go as pictures); the text around them is black on white.
+  int coloured = 0;
+  for (int y = 0; y < pages[0].height(); ++y)
+    for (int x = 0; x < pages[0].width(); ++x) {
+      const QColor c = pages[0].pixelColor(x, y);
+      if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60) ++coloured;
+    }
+  EXPECT_GT(coloured, 3 * 20);
+}
+
 TEST_F(WindowTest, ThePrintPreviewShowsThePagesThatPrint) {
   std::string body;
   for (int i = 0; i < 150; ++i) body += "<p>Line " + std::to_string(i) + " of a long document.";
