@@ -421,6 +421,14 @@ void Run(const Options& o, int width, int paintY, int scrollY, int wordAt, int w
     if (selected.size() > word.size())
       selected.erase(0, std::min(selected.find_first_not_of(u' '), selected.size() - word.size()));
     if (selected.size() == word.size() + 2 && selected.ends_with(u"\r\n")) selected.resize(word.size());
+    // A match the layout wrapped (text without spaces, such as Chinese, breaks
+    // between any two characters) is copied with a line break at the wrap and
+    // the next line's indent.
+    for (std::size_t at = selected.find(u"\r\n"); at != std::u16string::npos; at = selected.find(u"\r\n", at)) {
+      std::size_t end = at + 2;
+      while (end < selected.size() && selected[end] == u' ') ++end;
+      selected.erase(at, end - at);
+    }
     fuzz::Check(selected.size() == word.size(), "a match selects the word's length");
     if (o.matchCase) fuzz::Check(selected == word, "a match in case selects the word");
     // And on to the next one, or to none.
