@@ -212,4 +212,22 @@ std::string Gif::Encode() const {
   return out;
 }
 
+std::string ColourFrames(int width, int height, const std::vector<int>& delays) {
+  Gif g;
+  g.width = width;
+  g.height = height;
+  g.globalTable = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  g.loop = 0;
+  for (std::size_t i = 0; i < delays.size(); ++i) {
+    Frame f;
+    f.width = width;
+    f.height = height;
+    f.pixels.assign(static_cast<std::size_t>(width) * height, static_cast<uint8_t>(i + 1));
+    f.control = true;
+    f.delay = delays[i];
+    g.frames.push_back(f);
+  }
+  return g.Encode();
+}
+
 }  // namespace giftest

@@ -49,6 +49,10 @@ struct Gif {
   std::string Encode() const;
 };
 
+// A looping GIF of width x height whose frame i is filled with colour i + 1
+// of a black, red, green, blue table, shown for delays[i] hundredths.
+std::string ColourFrames(int width, int height, const std::vector<int>& delays);
+
 // Bits of a table of n entries (the smallest b with 2^b >= n, at least 1).
 int BitsFor(std::size_t entries);
 

@@ -32,23 +32,7 @@ TAttributeList Attrs(std::initializer_list<std::tuple<THtmlSymbol, int, std::str
 }
 
 // A two-frame 8 x 8 GIF (red, then green) with delays in hundredths.
-std::string TwoFrames(int delay1, int delay2) {
-  giftest::Gif g;
-  g.width = 8;
-  g.height = 8;
-  g.globalTable = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
-  g.loop = 0;
-  for (int i = 0; i < 2; ++i) {
-    giftest::Frame f;
-    f.width = 8;
-    f.height = 8;
-    f.pixels.assign(64, static_cast<uint8_t>(i + 1));
-    f.control = true;
-    f.delay = i == 0 ? delay1 : delay2;
-    g.frames.push_back(f);
-  }
-  return g.Encode();
-}
+std::string TwoFrames(int delay1, int delay2) { return giftest::ColourFrames(8, 8, {delay1, delay2}); }
 
 // A fake clock for the document's timer.
 struct FakeClock {

@@ -44,14 +44,8 @@ void RecordEvent(QAccessibleEvent* event) {
   g_events->push_back(line);
 }
 
-class AccessibleTest : public scrivotest::ViewerTest {
+class AccessibleTest : public scrivotest::FocusedViewerTest {
  protected:
-  void SetUp() override {
-    ViewerTest::SetUp();
-    QApplication::setActiveWindow(viewer.get());
-    viewer->setFocus();
-    QCoreApplication::processEvents();
-  }
   void TearDown() override {
     StopRecording();
     ViewerTest::TearDown();

@@ -20,21 +20,7 @@ using scrivotest::ViewerTest;
 TEST_F(ViewerTest, LoadPictureShowsAnAnimatedGifThatPlays) {
   uint32_t now = 1000;
   HTMLGif::TGIFImage::SetClock([&] { return now; });
-  giftest::Gif g;
-  g.width = 20;
-  g.height = 10;
-  g.globalTable = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
-  g.loop = 0;
-  for (int i = 0; i < 3; ++i) {
-    giftest::Frame f;
-    f.width = 20;
-    f.height = 10;
-    f.pixels.assign(200, static_cast<uint8_t>(i + 1));
-    f.control = true;
-    f.delay = 10;
-    g.frames.push_back(f);
-  }
-  const std::string file = Write("spin.gif", g.Encode());
+  const std::string file = Write("spin.gif", giftest::ColourFrames(20, 10, {10, 10, 10}));
   viewer->SetViewImages(true);
   viewer->LoadPicture(file);
   ASSERT_EQ(viewer->Document->AnimatedImages.size(), 1u);
@@ -66,23 +52,7 @@ TEST_F(ViewerTest, LoadPictureShowsAnAnimatedGifThatPlays) {
 namespace {
 
 // A looping GIF of three 20 x 10 frames of colours 1, 2, 3 with the given delay.
-std::string Spinner(int delay) {
-  giftest::Gif g;
-  g.width = 20;
-  g.height = 10;
-  g.globalTable = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
-  g.loop = 0;
-  for (int i = 0; i < 3; ++i) {
-    giftest::Frame f;
-    f.width = 20;
-    f.height = 10;
-    f.pixels.assign(200, static_cast<uint8_t>(i + 1));
-    f.control = true;
-    f.delay = delay;  // hundredths of a second
-    g.frames.push_back(f);
-  }
-  return g.Encode();
-}
+std::string Spinner(int delay) { return giftest::ColourFrames(20, 10, {delay, delay, delay}); }
 
 // Counts how often each animation of the viewer's document moves on while
 // the clock runs for ms in 50 ms ticks, each tick followed by the paints
