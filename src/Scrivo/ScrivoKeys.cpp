@@ -22,7 +22,7 @@ bool TScrivo::MoveFocusFrom(int32_t from, bool backwards) {
   const Htmlsubs::TFocusStop* next = nullptr;
   if (backwards) {
     for (auto it = stops.rbegin(); it != stops.rend() && !next; ++it)
-      if (from < 0 ? true : it->Begin < from) next = &*it;
+      if (from < 0 || it->Begin < from) next = &*it;
   } else {
     for (const auto& s : stops)
       if (s.Begin > from) {
@@ -83,8 +83,7 @@ bool TScrivo::FocusStopAt(int32_t index) { return MoveFocusFrom(index - 1, false
 bool TScrivo::focusNextPrevChild(bool next) {
   // Tab in the viewer itself; a control's own tab key comes through the
   // document's TabFromControl.
-  if (hasFocus() && MoveFocusFrom(Document->FocusEnd > Document->FocusBegin ? Document->FocusBegin : -1, !next))
-    return true;
+  if (hasFocus() && FocusNextStop(!next)) return true;
   return QWidget::focusNextPrevChild(next);
 }
 

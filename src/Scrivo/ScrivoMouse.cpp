@@ -311,7 +311,7 @@ void TScrivo::PanelDoubleClick(int x, int y) {
     if (!Document->CharAt(high ? i + 1 : i - 1, other, o) || o != holder) return false;
     const char16_t hi = high ? c : other, lo = high ? other : c;
     if (!platform::IsHighSurrogate(hi) || !platform::IsLowSurrogate(lo)) return false;
-    return platform::IsWordCodePoint(0x10000 + ((static_cast<char32_t>(hi) - 0xD800) << 10) + (lo - 0xDC00));
+    return platform::IsWordCodePoint(platform::PairCodePoint(hi, lo));
   };
   if (!isWordAt(CaretPos, ch)) return;
   // Right of the last line of a paragraph the index is the paragraph's

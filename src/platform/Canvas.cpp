@@ -109,7 +109,7 @@ void QtCanvas::TextOut(int x, int y, const TChar* s, int count) {
   for (int i = 0; i < count; ++i) {
     char32_t cp = s[i];
     if (IsHighSurrogate(cp) && i + 1 < count && IsLowSurrogate(s[i + 1])) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      cp = PairCodePoint(cp, s[i + 1]);
     } else if (IsSurrogate(cp)) {
       cp = kReplacementChar;
     }

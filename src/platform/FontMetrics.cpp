@@ -204,7 +204,7 @@ int FontMetrics::UnitAdvanceSlow(const TChar* s, int i, int count) const {
     return Lookup(cp);
   };
   if (IsHighSurrogate(u) && i + 1 < count && IsLowSurrogate(s[i + 1]))
-    return inForm(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (s[i + 1] - 0xDC00), i + 2).Advance;
+    return inForm(PairCodePoint(u, s[i + 1]), i + 2).Advance;
   if (IsLowSurrogate(u) && i > 0 && IsHighSurrogate(s[i - 1])) return 0;
   // A lone half of a pair shows as the replacement character.
   if (IsSurrogate(u)) return Lookup(kReplacementChar).Advance;

@@ -32,7 +32,7 @@ std::string ToUtf8(TTextView text) {
       continue;
     }
     if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+      c = PairCodePoint(c, text[++i]);
     } else if (IsSurrogate(c)) {
       c = kReplacementChar;
     }

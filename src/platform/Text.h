@@ -26,6 +26,8 @@ constexpr TChar kReplacementChar = 0xFFFD;
 inline bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 inline bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 inline bool IsSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+// The code point a high and a low surrogate make together.
+inline char32_t PairCodePoint(char32_t high, char32_t low) { return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00); }
 
 // Whether position i of s is the second half of a surrogate pair (so that a
 // line break, a cursor stop or a selection edge may not stand before it).
