@@ -305,6 +305,17 @@ void TLexer::StartDecoded(TSourceKind kind, std::string_view bytes) {
   NextChar();
 }
 
+void TLexer::StartOwnedText() {
+  if (text_.empty()) {
+    SetEofChunk();
+  } else {
+    cur_ = text_.data();
+    end_ = cur_ + text_.size();
+  }
+  RawScript = PlainTextSource;
+  NextChar();
+}
+
 void TLexer::StartFile(const std::string& fileName) {
   EndRead();
   if (!fileBytes_) fileBytes_ = std::make_unique<platform::FileBytes>();
@@ -322,14 +333,7 @@ void TLexer::StartText(std::u16string_view text) {
   SourceKind = skBuffer;
   text_.assign(text);
   platform::ReplaceReservedUnits(text_);
-  if (text_.empty()) {
-    SetEofChunk();
-  } else {
-    cur_ = text_.data();
-    end_ = cur_ + text_.size();
-  }
-  RawScript = PlainTextSource;
-  NextChar();
+  StartOwnedText();
 }
 
 void TLexer::StartStrings(const TStringList& strings) {
@@ -359,14 +363,7 @@ void TLexer::StartStrings(const TStringList& strings) {
   platform::ReplaceReservedUnits(text);
   SourceKind = skStrings;
   text_ = std::move(text);
-  if (text_.empty()) {
-    SetEofChunk();
-  } else {
-    cur_ = text_.data();
-    end_ = cur_ + text_.size();
-  }
-  RawScript = PlainTextSource;
-  NextChar();
+  StartOwnedText();
 }
 
 void TLexer::StartStream(std::istream& stream) {

@@ -224,6 +224,8 @@ class TLexer {
   // The rest of it after "&" when it is "&#...".
   TText ReadNumericEntity();
   void StartDecoded(TSourceKind kind, std::string_view bytes);
+  // Reads text_ (decoded whole, reserved units already replaced) from its start.
+  void StartOwnedText();
   void ReadText();
   // NextChar while keep(CurChar), handing what was read to take(first, last)
   // in spans; ordinary bytes are taken straight from the chunk.
