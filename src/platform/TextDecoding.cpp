@@ -150,17 +150,20 @@ void DecodeUtf8(std::string_view bytes, TText& out) {
   out.resize(static_cast<std::size_t>(d - out.data()));
 }
 
+// Decodes the n Windows-1252 bytes at p into the n units at d.
+inline void Widen1252(const unsigned char* p, char16_t* d, std::size_t n) {
+  for (std::size_t i = 0; i < n;) {
+    i += WidenPlainAscii(p + i, d + i, n - i);
+    if (i < n) {
+      d[i] = k1252[p[i]];
+      ++i;
+    }
+  }
+}
+
 void Decode1252(std::string_view bytes, TText& out) {
   out.resize(bytes.size());
-  char16_t* d = out.data();
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* e = p + bytes.size();
-  while (p < e) {
-    const std::size_t plain = WidenPlainAscii(p, d, static_cast<std::size_t>(e - p));
-    p += plain;
-    d += plain;
-    if (p < e) *d++ = k1252[*p++];
-  }
+  Widen1252(reinterpret_cast<const unsigned char*>(bytes.data()), out.data(), bytes.size());
 }
 
 void DecodeUtf16(std::string_view bytes, bool bigEndian, TText& out) {
@@ -538,14 +541,7 @@ std::size_t TTextDecoder::Next(char16_t* out, std::size_t cap) {
     }
     case TCharsetKind::Windows1252: {
       n = std::min(cap, bytes_.size() - pos_);
-      const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
-      for (std::size_t i = 0; i < n;) {
-        i += WidenPlainAscii(p + i, out + i, n - i);
-        if (i < n) {
-          out[i] = k1252[p[i]];
-          ++i;
-        }
-      }
+      Widen1252(reinterpret_cast<const unsigned char*>(bytes_.data() + pos_), out, n);
       pos_ += n;
       return n;
     }
