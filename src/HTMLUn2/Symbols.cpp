@@ -280,7 +280,7 @@ constexpr std::array<TNameSlot, kNameIndexSlots> BuildIndex(const Entry (&table)
       k = (k + 1) & (kNameIndexSlots - 1);
     }
     if (!placed) {
-      ix[k] = {lo, hi, static_cast<uint8_t>(size), static_cast<uint8_t>(i)};
+      ix[k] = {lo, hi, static_cast<uint8_t>(size)};
       SetSymbols(ix[k], table[i], i);
     }
   }

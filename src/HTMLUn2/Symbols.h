@@ -128,7 +128,6 @@ static_assert(kMaxNameLength < kPaddedNameBuffer);
 struct TNameSlot {
   uint64_t Lo = 0, Hi = 0;  // the padded name
   uint8_t Size = 0;         // its length; 0: an empty slot
-  uint8_t Entry = 0;        // its place in the table
   // The entry's symbols, so that a lookup reads the slot only: a tag's start
   // and end symbols (syUnknownTag for a tag without one), an attribute's.
   THtmlSymbol First = THtmlSymbol(0), Second = THtmlSymbol(0);
