@@ -213,18 +213,36 @@ struct CharBoxes {
   }
 };
 
-// The interface of a link or of a control's stand-in.
+// The interface of a link, an image or a control's stand-in: a leaf of
+// the document, read-only, with no children of its own.
 class TDocumentChild : public QAccessibleInterface, public QAccessibleActionInterface {
  public:
+  explicit TDocumentChild(TDocumentAccessible* document) : document_(document) {}
+
   // The document changed: until the interface is deleted (after the
   // current event, since a screen reader's call may be running in it) it
   // is invalid and no longer touches the document.
   virtual void Detach() { detached_ = true; }
   bool Detached() const { return detached_; }
 
+  bool isValid() const override;
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override;
+  QAccessibleInterface* parent() const override;
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  void setText(QAccessible::Text, const QString&) override {}
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
   int Index = -1;  // among the document's children
 
  protected:
+  TDocumentAccessible* document_;  // the parent, which owns this interface's registration
   bool detached_ = false;
 };
 
@@ -648,21 +666,16 @@ class TDocumentAccessible : public QAccessibleWidget, public QAccessibleTextInte
   mutable bool childrenValid_ = false;
 };
 
+bool TDocumentChild::isValid() const { return !detached_ && document_->isValid() && document_->Viewer(); }
+QWindow* TDocumentChild::window() const { return document_->window(); }
+QAccessibleInterface* TDocumentChild::parent() const { return document_; }
+
 class TLinkAccessible : public TDocumentChild {
  public:
   TLinkAccessible(TDocumentAccessible* document, const TChild& stop)
-      : document_(document), begin_(stop.Begin), end_(stop.End), link_(stop.Link) {}
+      : TDocumentChild(document), begin_(stop.Begin), end_(stop.End), link_(stop.Link) {}
 
-  bool isValid() const override { return !detached_ && document_->isValid() && document_->Viewer(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return document_->window(); }
-  QAccessibleInterface* parent() const override { return document_; }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QAccessible::Role role() const override { return QAccessible::Link; }
-  void setText(QAccessible::Text, const QString&) override {}
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value) return FromUtf8(link_.Url);
     if (t != QAccessible::Name) return {};
@@ -685,11 +698,7 @@ class TLinkAccessible : public TDocumentChild {
     s.offscreen = !v || !r.intersects(v->Panel->rect());
     return s;
   }
-  void* interface_cast(QAccessible::InterfaceType t) override {
-    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-  }
   QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
-  QStringList keyBindingsForAction(const QString&) const override { return {}; }
   void doAction(const QString& name) override {
     TScrivo* v = document_->Viewer();
     if (!v) return;
@@ -721,7 +730,6 @@ class TLinkAccessible : public TDocumentChild {
     return names.join(u' ').simplified();
   }
 
-  TDocumentAccessible* document_;  // the parent, which owns this interface's registration
   int32_t begin_, end_;
   HTMLUn2::TUrlTarget link_;
 };
@@ -733,22 +741,13 @@ class TLinkAccessible : public TDocumentChild {
 class TImageAccessible : public TDocumentChild {
  public:
   TImageAccessible(TDocumentAccessible* document, Htmlsubs::TImageObj* image, int32_t at)
-      : document_(document), image_(image), at_(at) {}
+      : TDocumentChild(document), image_(image), at_(at) {}
 
   void Detach() override {
     TDocumentChild::Detach();
     image_ = nullptr;
   }
-  bool isValid() const override { return image_ && document_->isValid() && document_->Viewer(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return document_->window(); }
-  QAccessibleInterface* parent() const override { return document_; }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QAccessible::Role role() const override { return QAccessible::Graphic; }
-  void setText(QAccessible::Text, const QString&) override {}
   QString text(QAccessible::Text t) const override {
     if (!image_ || t != QAccessible::Name) return {};
     return QString::fromStdU16String(image_->AltText).simplified();
@@ -760,9 +759,8 @@ class TImageAccessible : public TDocumentChild {
     s.offscreen = !v || !PanelRect().intersects(v->Panel->rect());
     return s;
   }
-  void* interface_cast(QAccessible::InterfaceType) override { return nullptr; }
+  void* interface_cast(QAccessible::InterfaceType) override { return nullptr; }  // no actions
   QStringList actionNames() const override { return {}; }
-  QStringList keyBindingsForAction(const QString&) const override { return {}; }
   void doAction(const QString&) override {}
 
  private:
@@ -780,7 +778,6 @@ class TImageAccessible : public TDocumentChild {
     return document_->RangeRect(at_, at_ + 1);
   }
 
-  TDocumentAccessible* document_;
   Htmlsubs::TImageObj* image_;  // not owned; lives as long as the document
   int32_t at_;
 };
@@ -791,20 +788,12 @@ class TImageAccessible : public TDocumentChild {
 class TControlStandIn : public TDocumentChild {
  public:
   TControlStandIn(TDocumentAccessible* document, Htmlsubs::TFormControlObj* control, int32_t at)
-      : document_(document), control_(control), at_(at) {}
+      : TDocumentChild(document), control_(control), at_(at) {}
 
   void Detach() override {
     TDocumentChild::Detach();
     control_ = nullptr;
   }
-  bool isValid() const override { return control_ && document_->isValid() && document_->Viewer(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return document_->window(); }
-  QAccessibleInterface* parent() const override { return document_; }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QAccessible::Role role() const override {
     if (!control_) return QAccessible::NoRole;
     switch (Kind()) {
@@ -816,7 +805,6 @@ class TControlStandIn : public TDocumentChild {
       default: return QAccessible::EditableText;
     }
   }
-  void setText(QAccessible::Text, const QString&) override {}
   QString text(QAccessible::Text t) const override {
     if (!control_) return {};
     const platform::PlatformControl& c = *control_->Control;
@@ -855,11 +843,7 @@ class TControlStandIn : public TDocumentChild {
     if (Kind() == platform::ControlKind::Edit && control_->Control->Password()) s.passwordEdit = true;
     return s;
   }
-  void* interface_cast(QAccessible::InterfaceType t) override {
-    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-  }
   QStringList actionNames() const override { return {setFocusAction()}; }
-  QStringList keyBindingsForAction(const QString&) const override { return {}; }
   void doAction(const QString& name) override {
     // The focus makes the window, which from then on answers for the control.
     if (control_ && name == setFocusAction()) control_->Control->SetFocus();
@@ -867,7 +851,6 @@ class TControlStandIn : public TDocumentChild {
 
  private:
   platform::ControlKind Kind() const { return control_->Control->Kind(); }
-  TDocumentAccessible* document_;
   Htmlsubs::TFormControlObj* control_;  // not owned; lives as long as the document
   int32_t at_;
 };
