@@ -108,15 +108,23 @@ void QtCanvas::TextOut(int x, int y, const TChar* s, int count) {
   };
   for (int i = 0; i < count; ++i) {
     char32_t cp = s[i];
-    if (IsHighSurrogate(cp) && i + 1 < count && IsLowSurrogate(s[i + 1])) {
-      cp = PairCodePoint(cp, s[i + 1]);
-    } else if (IsSurrogate(cp)) {
-      cp = kReplacementChar;
+    int advance;
+    FontMetrics::GlyphRef g;
+    if (cp < 256) {
+      // Latin: one unit, in the font's own face whatever follows it.
+      advance = m.Advance(cp);
+      g = m.Glyph(cp);
+    } else {
+      if (IsHighSurrogate(cp) && i + 1 < count && IsLowSurrogate(s[i + 1])) {
+        cp = PairCodePoint(cp, s[i + 1]);
+      } else if (IsSurrogate(cp)) {
+        cp = kReplacementChar;
+      }
+      advance = m.UnitAdvance(s, i, count);
+      if (cp > 0xFFFF) ++i;
+      // A selector after the character may choose its emoji or text form.
+      g = m.Glyph(cp, i + 1 < count ? s[i + 1] : 0);
     }
-    const int advance = m.UnitAdvance(s, i, count);
-    if (cp > 0xFFFF) ++i;
-    // A selector after the character may choose its emoji or text form.
-    const FontMetrics::GlyphRef g = m.Glyph(cp, i + 1 < count ? s[i + 1] : 0);
     if (g.Face != face) {
       flush();
       face = g.Face;
