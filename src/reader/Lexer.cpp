@@ -346,10 +346,8 @@ void TLexer::StartStrings(const TStringList& strings) {
     all += '\n';
   }
   std::size_t bom = 0;
-  platform::TCharset cs = platform::DetectCharset(
-      all, PlainTextSource ? platform::TMarkup::PlainText : platform::TMarkup::Html, &bom);
-  platform::TCharset forced;
-  if (bom == 0 && platform::CharsetFromLabel(ForcedCharset, forced)) cs = forced;
+  const platform::TCharset cs = platform::ChooseCharset(
+      all, PlainTextSource ? platform::TMarkup::PlainText : platform::TMarkup::Html, ForcedCharset, bom);
   TText text;
   for (std::size_t i = 0; i < strings.size(); ++i) {
     std::string_view line = strings[i];
